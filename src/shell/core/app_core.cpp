@@ -1,0 +1,121 @@
+#include "shell/core/app_core.h"
+
+#include "shell/core/invoke_key.h"
+
+#include <utility>
+
+namespace shell {
+
+namespace {
+
+constexpr std::string_view kPluginPrefix = "plugin:";
+
+} // namespace
+
+AppCore::AppCore(Context context, StateRegistry states,
+                 std::vector<std::unique_ptr<Plugin>> plugins, CommandHandler handler,
+                 std::unique_ptr<Backend> backend)
+    : context_(std::move(context)), states_(std::move(states)), plugins_(std::move(plugins)),
+      handler_(std::move(handler)), backend_(std::move(backend)),
+      main_queue_([this] { backend_->wake(); }),
+      events_([this](const std::string& label, const std::string& script) {
+        backend_->evaluate(label, script);
+      }),
+      invoke_key_(make_invoke_key()) {
+  for (auto& plugin : plugins_) {
+    const auto found = context_.plugins.is_object() ? context_.plugins.find(plugin->name())
+                                                    : context_.plugins.end();
+    const Json settings = found != context_.plugins.end() ? *found : Json();
+    plugin->initialize(handle(), settings);
+  }
+}
+
+bool AppCore::receive(const std::string& message, const Caller& caller, Responder::Send send) {
+  const Json parsed = Json::parse(message, nullptr, false);
+  if (!parsed.is_object())
+    return false;
+  const auto key = parsed.find("key");
+  const auto cmd = parsed.find("cmd");
+  if (key == parsed.end() || !key->is_string() || key->get_ref<const std::string&>() != invoke_key_)
+    return false;
+  if (cmd == parsed.end() || !cmd->is_string())
+    return false;
+
+  Invoke invoke{cmd->get<std::string>(), Json::object(), {}, handle(), caller};
+  if (const auto args = parsed.find("args"); args != parsed.end() && args->is_object())
+    invoke.args = *args;
+  // The sender holds page objects that may be released on the main thread only, so it moves
+  // into the main-queue task instead of dying with the last Responder copy on a worker.
+  auto sender = std::make_shared<Responder::Send>(std::move(send));
+  invoke.responder = Responder([this, sender](bool ok, const Json& value) {
+    main_queue_.post([send = std::move(*sender), ok, value] { send(ok, value); });
+  });
+  route(std::move(invoke));
+  return true;
+}
+
+void AppCore::route(Invoke invoke) {
+  if (invoke.command.starts_with(kPluginPrefix)) {
+    route_plugin(invoke);
+    return;
+  }
+  if (!invoke.caller.local_origin) {
+    invoke.responder.reject(invoke.command + " not allowed on this origin");
+    return;
+  }
+  const std::string name = invoke.command;
+  const Responder responder = invoke.responder;
+  if (!handler_ || !handler_(invoke))
+    responder.reject("command " + name + " not found");
+}
+
+void AppCore::route_plugin(Invoke& invoke) {
+  const std::string full = invoke.command;
+  const auto rest = std::string_view(full).substr(kPluginPrefix.size());
+  const auto bar = rest.find('|');
+  if (bar == std::string_view::npos) {
+    invoke.responder.reject("command " + full + " not found");
+    return;
+  }
+  Plugin* plugin = find_plugin(rest.substr(0, bar));
+  if (!plugin) {
+    invoke.responder.reject("plugin " + std::string(rest.substr(0, bar)) + " not found");
+    return;
+  }
+  invoke.command = std::string(rest.substr(bar + 1));
+  const Responder responder = invoke.responder;
+  if (!plugin->handle(invoke))
+    responder.reject("command " + std::string(rest.substr(bar + 1)) + " not found");
+}
+
+Plugin* AppCore::find_plugin(std::string_view name) const {
+  for (const auto& plugin : plugins_)
+    if (plugin->name() == name)
+      return plugin.get();
+  return nullptr;
+}
+
+Runtime& AppHandle::runtime() const {
+  return core_->runtime();
+}
+
+const Context& AppHandle::context() const {
+  return core_->context();
+}
+
+const StateRegistry& AppHandle::states() const {
+  return core_->states();
+}
+
+void AppHandle::emit(std::string event, Json payload) const {
+  AppCore* core = core_;
+  core->main_queue().post([core, event = std::move(event), payload = std::move(payload)] {
+    core->events().deliver(event, payload);
+  });
+}
+
+void AppHandle::post_to_main(std::function<void()> task) const {
+  core_->main_queue().post(std::move(task));
+}
+
+} // namespace shell

@@ -1,0 +1,35 @@
+#include "shell/core/event_hub.h"
+
+#include <algorithm>
+
+namespace shell {
+
+std::uint64_t EventHub::listen(std::string event, std::string window_label, std::uint64_t handler) {
+  const auto id = next_id_++;
+  listeners_.push_back({std::move(event), std::move(window_label), handler, id});
+  return id;
+}
+
+void EventHub::unlisten(const std::string& event, std::uint64_t event_id) {
+  std::erase_if(listeners_,
+                [&](const Listener& l) { return l.event == event && l.id == event_id; });
+}
+
+void EventHub::deliver(const std::string& event, const Json& payload) {
+  // A handler may unlisten while we deliver, so walk a copy.
+  const auto listeners = listeners_;
+  for (const auto& listener : listeners) {
+    if (listener.event != event)
+      continue;
+    Json message = {{"event", event}, {"payload", payload}, {"id", listener.id}};
+    evaluate_(listener.window_label, callback_script(listener.handler, message));
+  }
+}
+
+std::string callback_script(std::uint64_t handler, const Json& message) {
+  // dump() escapes U+2028/U+2029 as JSON allows; ensure_ascii keeps the script free of them.
+  return "window.__MOVRA_IPC__&&window.__MOVRA_IPC__.callback(" + std::to_string(handler) + "," +
+         message.dump(-1, ' ', true) + ")";
+}
+
+} // namespace shell

@@ -1,0 +1,10 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+namespace shell {
+
+// Key order is part of every payload the page reads, so all JSON keeps insertion order.
+using Json = nlohmann::ordered_json;
+
+} // namespace shell

@@ -1,0 +1,123 @@
+#include "shell/platform/gtk/gtk.ipc.h"
+
+#include "shell/core/app_core.h"
+#include "shell/core/json.h"
+#include "shell/platform/gtk/gtk.web_context.h"
+
+#include <memory>
+
+namespace shell::gtk {
+
+namespace {
+
+constexpr const char* kHandlerName = "movra";
+
+// Runs before any page script. The key lives only in this closure, so other frames, which do
+// not get this script, cannot produce a call that native code accepts.
+std::string bridge_script(const std::string& key) {
+  return R"JS((() => {
+  const key = )JS" +
+         Json(key).dump() + R"JS(;
+  const post = window.webkit.messageHandlers.movra;
+  const callbacks = new Map();
+  let nextCallback = 1;
+  const bridge = {
+    invoke(cmd, args = {}) {
+      return post.postMessage(JSON.stringify({ key, cmd, args })).then((reply) => {
+        const answer = JSON.parse(reply);
+        if (answer.ok) return answer.value;
+        throw answer.value;
+      });
+    },
+    transformCallback(handler, once = false) {
+      const id = nextCallback++;
+      callbacks.set(id, (message) => {
+        if (once) callbacks.delete(id);
+        handler(message);
+      });
+      return id;
+    },
+    unregisterCallback(id) {
+      callbacks.delete(id);
+    },
+    callback(id, message) {
+      const handler = callbacks.get(id);
+      if (handler) handler(message);
+    },
+  };
+  Object.defineProperty(window, "__MOVRA_IPC__", { value: Object.freeze(bridge) });
+})();)JS";
+}
+
+bool is_app_page(WebKitWebView* view) {
+  const char* uri = view ? webkit_web_view_get_uri(view) : nullptr;
+  if (!uri)
+    return false;
+  const std::string_view address(uri);
+  return address.starts_with(kAppOrigin) &&
+         (address.size() == kAppOrigin.size() || address[kAppOrigin.size()] == '/');
+}
+
+struct ReplyUnref {
+  void operator()(WebKitScriptMessageReply* reply) const {
+    webkit_script_message_reply_unref(reply);
+  }
+};
+
+} // namespace
+
+IpcBridge::IpcBridge(AppHandle app, std::string window_label)
+    : app_(app), window_label_(std::move(window_label)),
+      manager_(webkit_user_content_manager_new()) {
+  handler_id_ = g_signal_connect(manager_.get(), "script-message-with-reply-received::movra",
+                                 G_CALLBACK(handle_message), this);
+  webkit_user_content_manager_register_script_message_handler_with_reply(manager_.get(),
+                                                                         kHandlerName, nullptr);
+  const std::string allowed = std::string(kAppOrigin) + "/*";
+  const char* allow_list[] = {allowed.c_str(), nullptr};
+  const std::string script = bridge_script(app.core().invoke_key());
+  WebKitUserScript* user_script =
+      webkit_user_script_new(script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow_list, nullptr);
+  webkit_user_content_manager_add_script(manager_.get(), user_script);
+  webkit_user_script_unref(user_script);
+}
+
+IpcBridge::~IpcBridge() {
+  g_signal_handler_disconnect(manager_.get(), handler_id_);
+}
+
+gboolean IpcBridge::handle_message(WebKitUserContentManager*, JSCValue* value,
+                                   WebKitScriptMessageReply* reply, gpointer self_pointer) {
+  auto* self = static_cast<IpcBridge*>(self_pointer);
+  if (!jsc_value_is_string(value)) {
+    self->hold_unanswered(reply);
+    return TRUE;
+  }
+  GCharPtr text(jsc_value_to_string(value));
+  Caller caller{self->window_label_, is_app_page(self->view_)};
+
+  // The reply needs a value of the page's script context; keep both until the answer comes.
+  auto pending = std::shared_ptr<WebKitScriptMessageReply>(webkit_script_message_reply_ref(reply),
+                                                           ReplyUnref());
+  auto context = std::shared_ptr<JSCContext>(
+      JSC_CONTEXT(g_object_ref(jsc_value_get_context(value))), GObjectUnref());
+  const bool accepted = self->app_.core().receive(
+      text.get(), caller, [pending, context](bool ok, const Json& answer) {
+        const std::string reply_text = Json{{"ok", ok}, {"value", answer}}.dump();
+        GObjectPtr<JSCValue> result(jsc_value_new_string(context.get(), reply_text.c_str()));
+        webkit_script_message_reply_return_value(pending.get(), result.get());
+      });
+  if (!accepted)
+    self->hold_unanswered(reply);
+  return TRUE;
+}
+
+void IpcBridge::hold_unanswered(WebKitScriptMessageReply* reply) {
+  constexpr std::size_t kHeldReplies = 256;
+  if (unanswered_.size() == kHeldReplies)
+    unanswered_.pop_front();
+  unanswered_.emplace_back(webkit_script_message_reply_ref(reply), ReplyUnref());
+}
+
+} // namespace shell::gtk

@@ -1,0 +1,111 @@
+// A minimal WebDriver client for driving the real program through WebKitWebDriver.
+import { spawn } from "node:child_process";
+import { createServer } from "node:net";
+import { setTimeout as sleep } from "node:timers/promises";
+
+const ELEMENT_KEY = "element-6066-11e4-a52e-4f735466cecf";
+
+function freePort() {
+  return new Promise((resolve, reject) => {
+    const server = createServer();
+    server.once("error", reject);
+    server.listen(0, "127.0.0.1", () => {
+      const { port } = server.address();
+      server.close(() => resolve(port));
+    });
+  });
+}
+
+async function request(base, method, path, body) {
+  const response = await fetch(base + path, {
+    method,
+    headers: body === undefined ? {} : { "Content-Type": "application/json" },
+    body: body === undefined ? undefined : JSON.stringify(body),
+  });
+  const answer = await response.json();
+  if (!response.ok) {
+    const { error, message } = answer.value ?? {};
+    throw new Error(`${method} ${path}: ${error}: ${message}`);
+  }
+  return answer.value;
+}
+
+// Starts WebKitWebDriver; `env` reaches the program that the driver launches.
+export async function startDriver(env) {
+  const port = await freePort();
+  const driver = spawn("WebKitWebDriver", [`--port=${port}`], {
+    env: { ...process.env, ...env },
+    stdio: ["ignore", "ignore", "inherit"],
+  });
+  const base = `http://127.0.0.1:${port}`;
+  for (let attempt = 0; attempt < 100; attempt++) {
+    try {
+      await request(base, "GET", "/status");
+      return { base, stop: () => driver.kill() };
+    } catch {
+      await sleep(100);
+    }
+  }
+  driver.kill();
+  throw new Error("WebKitWebDriver did not start");
+}
+
+export class Session {
+  static async open(driver, binary) {
+    const created = await request(driver.base, "POST", "/session", {
+      capabilities: {
+        alwaysMatch: { "webkitgtk:browserOptions": { binary, args: ["--automation"] } },
+      },
+    });
+    return new Session(driver.base, created.sessionId);
+  }
+
+  constructor(base, id) {
+    this.base = base;
+    this.path = `/session/${id}`;
+  }
+
+  send(method, path, body) {
+    return request(this.base, method, this.path + path, body);
+  }
+
+  title() {
+    return this.send("GET", "/title");
+  }
+
+  windowRect() {
+    return this.send("GET", "/window/rect");
+  }
+
+  execute(script, args = []) {
+    return this.send("POST", "/execute/sync", { script, args });
+  }
+
+  executeAsync(script, args = []) {
+    return this.send("POST", "/execute/async", { script, args });
+  }
+
+  async waitForText(selector, predicate, timeoutMs = 10000) {
+    const deadline = Date.now() + timeoutMs;
+    let text;
+    while (Date.now() < deadline) {
+      try {
+        const element = await this.send("POST", "/element", { using: "css selector", value: selector });
+        text = await this.send("GET", `/element/${element[ELEMENT_KEY]}/text`);
+        if (predicate(text)) return text;
+      } catch {
+        // not rendered yet
+      }
+      await sleep(100);
+    }
+    throw new Error(`${selector} never matched; last text: ${text}`);
+  }
+
+  async screenshot() {
+    return Buffer.from(await this.send("GET", "/screenshot"), "base64");
+  }
+
+  close() {
+    return this.send("DELETE", "");
+  }
+}

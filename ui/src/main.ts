@@ -1,0 +1,15 @@
+import "./styles/index.css";
+import { invoke } from "./shell/ipc";
+
+const root = document.getElementById("root")!;
+const heading = document.createElement("h1");
+heading.textContent = "Movra Downloader";
+const architecture = document.createElement("p");
+architecture.id = "os-arch";
+architecture.textContent = "…";
+root.append(heading, architecture);
+
+invoke<string>("os_arch").then(
+  (arch) => (architecture.textContent = arch),
+  (error: unknown) => (architecture.textContent = `Fehler: ${String(error)}`),
+);
