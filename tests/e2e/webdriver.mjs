@@ -102,6 +102,10 @@ export class Session {
   }
 
   async screenshot() {
+    // Let the page paint what its DOM already shows.
+    await this.executeAsync(
+      "const done = arguments[0]; requestAnimationFrame(() => requestAnimationFrame(() => done()));",
+    );
     return Buffer.from(await this.send("GET", "/screenshot"), "base64");
   }
 
