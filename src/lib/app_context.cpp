@@ -1,9 +1,12 @@
 #include "lib/app_context.h"
 
 #include "app_config.h"
+#include "lib/resolved_authority.h"
+#include "shell/acl/authority.h"
 #include "window_icon.h"
 
 #include <charconv>
+#include <memory>
 #include <stdexcept>
 #include <string>
 
@@ -85,6 +88,8 @@ shell::Context app_context(const shell::EmbeddedAssets& assets) {
   context.plugins = plugin_settings();
   context.assets = &assets;
   context.package = package_info();
+  context.authority = std::make_shared<const shell::acl::Authority>(
+      shell::acl::Authority::from_tables(shell::Json::parse(movra_resolved_authority())));
   context.default_icon = {window_icon::kRgba, window_icon::kWidth, window_icon::kHeight};
   return context;
 }

@@ -34,7 +34,7 @@ TEST(AppCore, RoutesOwnCommandsPluginsAndUnknownNames) {
       {"plugin:app|name", true, "Movra Downloader"},
       {"plugin:app|identifier", true, "de.movra.downloader"},
       {"Echo", false, "command Echo not found"},
-      {"plugin:app|exit", false, "command exit not found"},
+      {"plugin:app|exit", false, "plugin:app|exit not allowed by the access control list"},
       {"plugin:nothing|version", false, "plugin nothing not found"},
       {"plugin:app", false, "command plugin:app not found"},
   };

@@ -1,5 +1,7 @@
 #include "test_app.h"
 
+#include "lib/resolved_authority.h"
+#include "shell/acl/authority.h"
 #include "shell/core/app_core.h"
 
 namespace testing_support {
@@ -38,6 +40,8 @@ shell::Context test_context() {
   context.package.name = "Movra Downloader";
   context.package.version = {2, 0, 0};
   context.package.version_text = "2.0.0";
+  context.authority = std::make_shared<const shell::acl::Authority>(
+      shell::acl::Authority::from_tables(shell::Json::parse(movra_resolved_authority())));
   return context;
 }
 

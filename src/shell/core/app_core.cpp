@@ -1,5 +1,6 @@
 #include "shell/core/app_core.h"
 
+#include "shell/acl/authority.h"
 #include "shell/core/invoke_key.h"
 
 #include <utility>
@@ -77,12 +78,22 @@ void AppCore::route_plugin(Invoke& invoke) {
     invoke.responder.reject("command " + full + " not found");
     return;
   }
-  Plugin* plugin = find_plugin(rest.substr(0, bar));
+  const std::string set(rest.substr(0, bar));
+  Plugin* plugin = find_plugin(set);
   if (!plugin) {
-    invoke.responder.reject("plugin " + std::string(rest.substr(0, bar)) + " not found");
+    invoke.responder.reject("plugin " + set + " not found");
+    return;
+  }
+  acl::Decision decision;
+  if (context_.authority)
+    decision = context_.authority->check(full, set, invoke.caller);
+  if (!decision.allowed) {
+    invoke.responder.reject(full + " not allowed by the access control list");
     return;
   }
   invoke.command = std::string(rest.substr(bar + 1));
+  invoke.scope = std::move(decision.scope);
+  invoke.global_scope = std::move(decision.global_scope);
   const Responder responder = invoke.responder;
   if (!plugin->handle(invoke))
     responder.reject("command " + std::string(rest.substr(bar + 1)) + " not found");

@@ -3,6 +3,7 @@
 #include "shell/core/json.h"
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -10,6 +11,10 @@
 namespace shell {
 
 class EmbeddedAssets;
+
+namespace acl {
+class Authority;
+}
 
 struct Rgba {
   std::uint8_t red = 0, green = 0, blue = 0, alpha = 0;
@@ -57,6 +62,8 @@ struct Context {
   PackageInfo package;
   Icon default_icon;
   const EmbeddedAssets* assets = nullptr;
+  // Which plugin commands the page may call; without it every plugin call is refused.
+  std::shared_ptr<const acl::Authority> authority;
 };
 
 } // namespace shell

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace shell {
 
@@ -15,14 +16,23 @@ struct Caller {
   bool local_origin = false;
 };
 
+// What a permission lets a plugin command touch: values it may act on, and values it must refuse.
+struct Scope {
+  std::vector<Json> allow;
+  std::vector<Json> deny;
+};
+
 // One page call as handlers receive it: the command name, its argument object, the one-shot
-// answer and the application.
+// answer and the application. Plugin commands also get the scopes that granted the call: the
+// command's own and the plugin's global one.
 struct Invoke {
   std::string command;
   Json args = Json::object();
   Responder responder;
   AppHandle app;
   Caller caller;
+  Scope scope;
+  Scope global_scope;
 };
 
 // The program's own command handler; false means "not mine", and the shell answers not-found.
