@@ -2,6 +2,8 @@
 
 #include "download/download_state.h"
 #include "lib/command_args.h"
+#include "lib/legacy_data/legacy_data.h"
+#include "lib/playback/playback.h"
 #include "shell/runtime/runtime.h"
 
 #include <array>
@@ -56,20 +58,26 @@ void cancel_download(shell::Invoke& invoke) {
   reject_not_implemented(invoke);
 }
 
-void read_legacy_data(shell::Invoke& invoke) {
-  reject_not_implemented(invoke);
+void read_legacy_data_command(shell::Invoke& invoke) {
+  invoke.responder.resolve(read_legacy_data());
 }
 
-void open_windows_playback(shell::Invoke& invoke) {
-  if (!read_string(invoke, "url"))
-    return;
-  reject_not_implemented(invoke);
+// A started player answers null; a failure text goes to the page unchanged.
+void answer_playback(const shell::Invoke& invoke, const std::optional<std::string>& failure) {
+  if (failure)
+    invoke.responder.reject(*failure);
+  else
+    invoke.responder.resolve(nullptr);
 }
 
-void open_linux_playback(shell::Invoke& invoke) {
-  if (!read_string(invoke, "url"))
-    return;
-  reject_not_implemented(invoke);
+void open_windows_playback_command(shell::Invoke& invoke) {
+  if (const auto url = read_string(invoke, "url"))
+    answer_playback(invoke, open_windows_playback(*url));
+}
+
+void open_linux_playback_command(shell::Invoke& invoke) {
+  if (const auto url = read_string(invoke, "url"))
+    answer_playback(invoke, open_linux_playback(*url));
 }
 
 constexpr std::array kCommands{
@@ -78,9 +86,9 @@ constexpr std::array kCommands{
     Command{"start_download", Kind::async, start_download},
     Command{"pause_download", Kind::sync, pause_download},
     Command{"cancel_download", Kind::async, cancel_download},
-    Command{"read_legacy_data", Kind::sync, read_legacy_data},
-    Command{"open_windows_playback", Kind::sync, open_windows_playback},
-    Command{"open_linux_playback", Kind::sync, open_linux_playback},
+    Command{"read_legacy_data", Kind::sync, read_legacy_data_command},
+    Command{"open_windows_playback", Kind::sync, open_windows_playback_command},
+    Command{"open_linux_playback", Kind::sync, open_linux_playback_command},
 };
 
 // A failure inside a command must still answer the page, never end the process.

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+namespace movra {
+
+// The session, preferences and download history that the previous version left in its web view's
+// local storage, as {token, user, preferences, downloadHistory} (each a string or null), or null
+// when there is nothing worth importing. Never throws: a missing or damaged file reads as null.
+nlohmann::ordered_json read_legacy_data();
+nlohmann::ordered_json read_legacy_data_from(const std::filesystem::path& database);
+
+// Where the previous version kept its local storage, from the environment as it is at the call.
+std::optional<std::filesystem::path> legacy_database_path();
+
+// Local storage keeps its values as UTF-16LE blobs; these turn stored bytes into UTF-8 text.
+// A trailing odd byte is dropped and unpaired surrogates become U+FFFD.
+std::string utf16le_to_utf8(std::string_view bytes);
+// Each maximal ill-formed subsequence becomes one U+FFFD.
+std::string lossy_utf8(std::string_view bytes);
+bool is_valid_utf8(std::string_view bytes);
+
+} // namespace movra
