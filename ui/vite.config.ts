@@ -1,6 +1,7 @@
-import { defineConfig } from "vite";
+import { defineConfig } from "vitest/config";
 
 export default defineConfig({
+  esbuild: { jsx: "automatic", jsxImportSource: "preact" },
   build: {
     outDir: "../dist",
     emptyOutDir: true,
@@ -8,4 +9,9 @@ export default defineConfig({
     assetsInlineLimit: 0,
   },
   server: { port: 1420, strictPort: true },
+  test: {
+    environment: "happy-dom",
+    include: ["test/**/*.test.ts"],
+    restoreMocks: true,
+  },
 });

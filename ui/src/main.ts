@@ -1,5 +1,6 @@
 import "./styles/index.css";
-import { invoke } from "./shell/ipc";
+import "./stores";
+import { osArch } from "./shell/commands";
 
 const root = document.getElementById("root")!;
 const heading = document.createElement("h1");
@@ -9,7 +10,7 @@ architecture.id = "os-arch";
 architecture.textContent = "…";
 root.append(heading, architecture);
 
-invoke<string>("os_arch").then(
+osArch().then(
   (arch) => (architecture.textContent = arch),
   (error: unknown) => (architecture.textContent = `Fehler: ${String(error)}`),
 );

@@ -1,5 +1,5 @@
 // The native side's bridge, installed in the page by the program before any page script runs.
-interface NativeBridge {
+export interface NativeBridge {
   invoke(cmd: string, args?: Record<string, unknown>): Promise<unknown>;
   transformCallback(handler: (message: unknown) => void, once?: boolean): number;
   unregisterCallback(id: number): void;
@@ -11,13 +11,17 @@ declare global {
   }
 }
 
-function bridge(): NativeBridge {
+export function nativeBridge(): NativeBridge {
   const native = window.__MOVRA_IPC__;
   if (!native) throw new Error("Die Verbindung zum Programm fehlt.");
   return native;
 }
 
-// Calls a native command; resolves with its JSON result or rejects with its error text.
+// Calls a native command; resolves with its JSON result or rejects with its error value.
 export function invoke<T>(cmd: string, args: Record<string, unknown> = {}): Promise<T> {
-  return bridge().invoke(cmd, args) as Promise<T>;
+  try {
+    return nativeBridge().invoke(cmd, args) as Promise<T>;
+  } catch (error) {
+    return Promise.reject(error);
+  }
 }

@@ -1,0 +1,5 @@
+import { invoke } from "./ipc";
+
+export function restart(): Promise<void> {
+  return invoke<void>("plugin:process|restart");
+}

@@ -1,0 +1,39 @@
+// The name under which a recording is stored: the last segment of its URL's path, decoded. The
+// URL comes from the service, so the name is checked to be one plain file name that every
+// supported system accepts and that cannot point outside the download folder.
+export function fileNameFromUrl(url: string): string {
+  let path: string;
+  try {
+    path = new URL(url).pathname;
+  } catch {
+    throw new InvalidFileNameError(url, "keine gültige Adresse");
+  }
+  let name: string;
+  try {
+    name = decodeURIComponent(path.slice(path.lastIndexOf("/") + 1));
+  } catch {
+    throw new InvalidFileNameError(url, "fehlerhafte Prozent-Kodierung");
+  }
+  const problem = fileNameProblem(name);
+  if (problem) throw new InvalidFileNameError(url, problem);
+  return name;
+}
+
+export class InvalidFileNameError extends Error {
+  constructor(url: string, problem: string) {
+    super(`Kein zulässiger Dateiname in ${url}: ${problem}`);
+    this.name = "InvalidFileNameError";
+  }
+}
+
+const WINDOWS_DEVICE_NAME = /^(con|prn|aux|nul|com[1-9]|lpt[1-9])\s*(\..*)?$/i;
+
+function fileNameProblem(name: string): string | undefined {
+  if (name === "" || name === "." || name === "..") return "leer oder Verzeichnisverweis";
+  if (/[/\\]/.test(name)) return "enthält einen Pfadtrenner";
+  if (/[\u0000-\u001f\u007f-\u009f]/.test(name)) return "enthält Steuerzeichen";
+  if (/[<>:"|?*]/.test(name)) return "enthält ein unter Windows verbotenes Zeichen";
+  if (WINDOWS_DEVICE_NAME.test(name)) return "ist ein Windows-Gerätename";
+  if (/[.\s]$/.test(name)) return "endet mit Punkt oder Leerzeichen";
+  return undefined;
+}

@@ -1,0 +1,116 @@
+import { describe, expect, it } from "vitest";
+import { toBroadcast, toChannel, toImage } from "../../src/api/mapping";
+
+const emptyImage = { id: null, description: null, fallback: false, versions: [] };
+
+describe("toBroadcast", () => {
+  const required = {
+    id: 7,
+    title: "Tatort",
+    starts_at: "2024-03-05T20:15:00+01:00",
+    ends_at: "2024-03-05T21:45:00+01:00",
+  };
+
+  it("fills every field that the service leaves out", () => {
+    expect(toBroadcast(required)).toEqual({
+      id: 7,
+      title: "Tatort",
+      subtitle: null,
+      startsAt: "2024-03-05T20:15:00+01:00",
+      endsAt: "2024-03-05T21:45:00+01:00",
+      recorded: false,
+      files: [],
+      image: emptyImage,
+      description: null,
+      channelID: null,
+      duration: 0,
+      roles: null,
+      genre: null,
+      seriesSeason: null,
+      seriesNumber: null,
+      country: null,
+      productionYear: null,
+      qualities: [],
+    });
+  });
+
+  it("takes what the service sends, nested structures whole, and drops unknown keys", () => {
+    const file = { file: "https://cdn.test/a.mp4", quality: "hd", quality_description: "HD", extra: 1 };
+    const sent = {
+      ...required,
+      subtitle: "Der Fall",
+      recorded: true,
+      files: [file],
+      image: { id: 3, description: "Bild", fallback: true, versions: [{ width: 250, url: "u" }], other: 1 },
+      description: "Text",
+      channel_id: 12,
+      duration: 90,
+      roles: [{ role: "Regie", people: "A" }],
+      genre: { name: "Krimi" },
+      series_season: 2,
+      series_number: 5,
+      country: "D",
+      production_year: 2023,
+      qualities: ["hd"],
+      unknown_key: "x",
+    };
+    const before = JSON.stringify(sent);
+
+    const broadcast = toBroadcast(sent);
+
+    expect(broadcast).toMatchObject({
+      subtitle: "Der Fall",
+      recorded: true,
+      files: [file],
+      channelID: 12,
+      seriesSeason: 2,
+    });
+    expect(broadcast.image).toEqual({
+      id: 3,
+      description: "Bild",
+      fallback: true,
+      versions: [{ width: 250, url: "u" }],
+    });
+    expect(broadcast).not.toHaveProperty("unknown_key");
+    expect(JSON.stringify(sent)).toBe(before);
+  });
+
+  it.each([null, false, 0, ""])("reads recorded %j as false and files %j as empty", (value) => {
+    expect(toBroadcast({ ...required, recorded: value, files: value, qualities: value })).toMatchObject({
+      recorded: false,
+      files: [],
+      qualities: [],
+    });
+  });
+
+  it.each([undefined, null, [], "x"])("fails on %j instead of a broadcast object", (value) => {
+    expect(() => toBroadcast(value)).toThrow(TypeError);
+  });
+});
+
+describe("toImage", () => {
+  it.each([undefined, null])("gives the defaults for %j", (value) => {
+    expect(toImage(value)).toEqual(emptyImage);
+  });
+});
+
+describe("toChannel", () => {
+  const logo = { id: 1, versions: [{ width: 100, url: "logo" }] };
+  const inverted = { id: 2, versions: [{ width: 100, url: "inverted" }] };
+
+  it.each([
+    ["logo_inverted", { logo_inverted: inverted }, 2],
+    ["logoInverted when logo_inverted is missing", { logoInverted: inverted }, 2],
+    ["logoInverted when logo_inverted is null", { logo_inverted: null, logoInverted: inverted }, 2],
+    ["no inverted logo", {}, null],
+  ])("takes the inverted logo from %s", (_case, keys, id) => {
+    const channel = toChannel({ id: 5, name: "Das Erste", logo, ...keys });
+    expect(channel.logoInverted.id).toBe(id);
+    expect(channel).toMatchObject({
+      id: 5,
+      name: "Das Erste",
+      recordable: false,
+      logo: { id: 1, fallback: false },
+    });
+  });
+});

@@ -1,0 +1,157 @@
+import { beforeEach, describe, expect, it } from "vitest";
+import { httpFetch } from "../../src/shell/http";
+import { deferred, installFakeBridge, type FakeBridge } from "../support/fakeBridge";
+
+let bridge: FakeBridge;
+
+beforeEach(() => {
+  bridge = installFakeBridge();
+});
+
+function answerRequest(rid = 7) {
+  bridge.handle("plugin:http|fetch", () => rid);
+}
+
+describe("httpFetch", () => {
+  it("sends method, url, header pairs and the body as base64 of its UTF-8 bytes", async () => {
+    answerRequest();
+    bridge.handle("plugin:http|fetch_send", () => ({
+      status: 204,
+      statusText: "No Content",
+      url: "u",
+      headers: [],
+      rid: 8,
+    }));
+
+    await httpFetch("https://svc.test/a", { method: "POST", headers: { "X-A": "1" }, body: "Grüße" });
+    await httpFetch("https://svc.test/b");
+
+    expect(bridge.argsOf("plugin:http|fetch")).toEqual([
+      {
+        clientConfig: {
+          method: "POST",
+          url: "https://svc.test/a",
+          headers: [["X-A", "1"]],
+          data: "R3LDvMOfZQ==",
+        },
+      },
+      { clientConfig: { method: "GET", url: "https://svc.test/b", headers: [], data: null } },
+    ]);
+    expect(bridge.argsOf("plugin:http|fetch_send")).toEqual([{ rid: 7 }, { rid: 7 }]);
+  });
+
+  it("reassembles the body from its chunks, also where a chunk ends inside a character", async () => {
+    // "ä" is two bytes; the first chunk ends after the first of them.
+    const chunks = [
+      { data: btoa('{"a":"'), done: false },
+      { data: btoa("\xc3"), done: false },
+      { data: btoa('\xa4"}'), done: false },
+      { data: "", done: true },
+    ];
+    answerRequest();
+    bridge.handle("plugin:http|fetch_send", () => ({
+      status: 200,
+      statusText: "OK",
+      url: "https://svc.test/final",
+      headers: [
+        ["Content-Type", "application/json"],
+        ["X-Many", "1"],
+        ["X-Many", "2"],
+      ],
+      rid: 9,
+    }));
+    bridge.handle("plugin:http|fetch_read_body", () => chunks.shift());
+
+    const response = await httpFetch("https://svc.test/start");
+
+    expect(response).toMatchObject({
+      status: 200,
+      statusText: "OK",
+      url: "https://svc.test/final",
+      ok: true,
+    });
+    expect(response.headers.get("content-type")).toBe("application/json");
+    expect(response.headers.get("x-many")).toBe("1, 2");
+    expect(await response.json()).toEqual({ a: "ä" });
+    expect(await response.text()).toBe('{"a":"ä"}');
+    expect(bridge.argsOf("plugin:http|fetch_read_body")).toEqual(Array(4).fill({ rid: 9 }));
+  });
+
+  it.each([199, 300, 404])("reports status %i as not ok", async (status) => {
+    answerRequest();
+    bridge.handle("plugin:http|fetch_send", () => ({
+      status,
+      statusText: "",
+      url: "u",
+      headers: [],
+      rid: 8,
+    }));
+    expect((await httpFetch("https://svc.test/")).ok).toBe(false);
+  });
+
+  it("sends nothing when the signal has already fired", async () => {
+    const controller = new AbortController();
+    controller.abort();
+    await expect(httpFetch("https://svc.test/", { signal: controller.signal })).rejects.toMatchObject({
+      name: "AbortError",
+    });
+    expect(bridge.calls).toEqual([]);
+  });
+
+  it("cancels the request when the signal fires while waiting for the answer", async () => {
+    const answer = deferred<unknown>();
+    answerRequest(7);
+    bridge.handle("plugin:http|fetch_send", () => answer.promise);
+    bridge.handle("plugin:http|fetch_cancel", () => {
+      answer.reject("request cancelled");
+      return null;
+    });
+    const controller = new AbortController();
+
+    const response = httpFetch("https://svc.test/", { signal: controller.signal });
+    await waitFor(() => bridge.argsOf("plugin:http|fetch_send").length === 1);
+    controller.abort();
+
+    await expect(response).rejects.toMatchObject({ name: "AbortError" });
+    expect(bridge.argsOf("plugin:http|fetch_cancel")).toEqual([{ rid: 7 }]);
+  });
+
+  it("cancels the body when the signal fires while it is read", async () => {
+    const secondChunk = deferred<unknown>();
+    const chunks = [{ data: btoa("part"), done: false }];
+    answerRequest(7);
+    bridge.handle("plugin:http|fetch_send", () => ({
+      status: 200,
+      statusText: "OK",
+      url: "u",
+      headers: [],
+      rid: 9,
+    }));
+    bridge.handle("plugin:http|fetch_read_body", () => chunks.shift() ?? secondChunk.promise);
+    bridge.handle("plugin:http|fetch_cancel_body", () => null);
+    const controller = new AbortController();
+
+    const response = await httpFetch("https://svc.test/", { signal: controller.signal });
+    const text = response.text();
+    await waitFor(() => bridge.argsOf("plugin:http|fetch_read_body").length === 2);
+    controller.abort();
+
+    await expect(text).rejects.toMatchObject({ name: "AbortError" });
+    expect(bridge.argsOf("plugin:http|fetch_cancel_body")).toEqual([{ rid: 9 }]);
+    expect(bridge.argsOf("plugin:http|fetch_cancel")).toEqual([]);
+  });
+
+  it("passes a refusal of the native side on unchanged", async () => {
+    bridge.handle("plugin:http|fetch", () => {
+      throw "url not allowed on the configured scope: http://svc.test/";
+    });
+    await expect(httpFetch("http://svc.test/")).rejects.toBe(
+      "url not allowed on the configured scope: http://svc.test/",
+    );
+  });
+});
+
+async function waitFor(condition: () => boolean): Promise<void> {
+  for (let turn = 0; turn < 100 && !condition(); turn++) await Promise.resolve();
+  expect(condition()).toBe(true);
+}
