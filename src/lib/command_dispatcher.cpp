@@ -1,5 +1,6 @@
 #include "lib/command_dispatcher.h"
 
+#include "download/download_commands.h"
 #include "download/download_state.h"
 #include "lib/command_args.h"
 #include "lib/legacy_data/legacy_data.h"
@@ -25,37 +26,53 @@ struct Command {
   void (*run)(shell::Invoke& invoke);
 };
 
-void reject_not_implemented(const shell::Invoke& invoke) {
-  invoke.responder.reject(invoke.command + " is not implemented yet");
-}
-
 void os_arch(shell::Invoke& invoke) {
   invoke.responder.resolve("x86_64");
 }
 
-void partial_size(shell::Invoke& invoke) {
-  if (!read_string(invoke, "path"))
-    return;
-  reject_not_implemented(invoke);
+void partial_size_command(shell::Invoke& invoke) {
+  if (const auto path = read_string(invoke, "path"))
+    invoke.responder.resolve(download::partial_size(*path));
 }
 
-void start_download(shell::Invoke& invoke) {
-  if (!read_state<DownloadState>(invoke) || !read_id(invoke) || !read_string(invoke, "url") ||
-      !read_string(invoke, "path"))
+void start_download_command(shell::Invoke& invoke) {
+  auto* state = read_state<DownloadState>(invoke);
+  if (!state)
     return;
-  reject_not_implemented(invoke);
+  const auto id = read_id(invoke);
+  if (!id)
+    return;
+  auto url = read_string(invoke, "url");
+  if (!url)
+    return;
+  auto path = read_string(invoke, "path");
+  if (!path)
+    return;
+  download::start_download(invoke.app, *state, *id, std::move(*url), std::move(*path));
+  invoke.responder.resolve(nullptr);
 }
 
-void pause_download(shell::Invoke& invoke) {
-  if (!read_state<DownloadState>(invoke) || !read_id(invoke))
+void pause_download_command(shell::Invoke& invoke) {
+  auto* state = read_state<DownloadState>(invoke);
+  if (!state)
     return;
-  reject_not_implemented(invoke);
+  if (const auto id = read_id(invoke)) {
+    download::pause_download(*state, *id);
+    invoke.responder.resolve(nullptr);
+  }
 }
 
-void cancel_download(shell::Invoke& invoke) {
-  if (!read_state<DownloadState>(invoke) || !read_id(invoke) || !read_string(invoke, "path"))
+void cancel_download_command(shell::Invoke& invoke) {
+  auto* state = read_state<DownloadState>(invoke);
+  if (!state)
     return;
-  reject_not_implemented(invoke);
+  const auto id = read_id(invoke);
+  if (!id)
+    return;
+  if (const auto path = read_string(invoke, "path")) {
+    download::cancel_download(*state, *id, *path);
+    invoke.responder.resolve(nullptr);
+  }
 }
 
 void read_legacy_data_command(shell::Invoke& invoke) {
@@ -82,10 +99,10 @@ void open_linux_playback_command(shell::Invoke& invoke) {
 
 constexpr std::array kCommands{
     Command{"os_arch", Kind::sync, os_arch},
-    Command{"partial_size", Kind::async, partial_size},
-    Command{"start_download", Kind::async, start_download},
-    Command{"pause_download", Kind::sync, pause_download},
-    Command{"cancel_download", Kind::async, cancel_download},
+    Command{"partial_size", Kind::async, partial_size_command},
+    Command{"start_download", Kind::async, start_download_command},
+    Command{"pause_download", Kind::sync, pause_download_command},
+    Command{"cancel_download", Kind::async, cancel_download_command},
     Command{"read_legacy_data", Kind::sync, read_legacy_data_command},
     Command{"open_windows_playback", Kind::sync, open_windows_playback_command},
     Command{"open_linux_playback", Kind::sync, open_linux_playback_command},

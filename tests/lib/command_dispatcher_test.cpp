@@ -91,20 +91,24 @@ TEST(CommandDispatcher, RejectsTheFirstMissingOrIllTypedArgument) {
       });
 }
 
-TEST(CommandDispatcher, RunsTheLegacyReaderAndThePlayersOnTheirArguments) {
+TEST(CommandDispatcher, RunsTheCommandBodiesOnValidArguments) {
   TestApp app(dispatcher_builder());
   const std::string empty_home = testing::TempDir() + "dispatcher-empty-home";
   unsetenv("APPDATA");
   setenv("XDG_CONFIG_HOME", empty_home.c_str(), 1);
-  expect_answers(app, {
-                          {"read_legacy_data", R"({"id":"ignored"})", true, nullptr},
-                          {"open_windows_playback", R"({"url":"https://x/a.mp4"})", false,
-                           "only available on Windows"},
-                          {"open_linux_playback", R"({"url":"-x"})", false,
-                           "only absolute http(s) URLs can be played"},
-                          {"open_linux_playback", R"({"url":"file:///etc/passwd"})", false,
-                           "only absolute http(s) URLs can be played"},
-                      });
+  expect_answers(app,
+                 {
+                     {"read_legacy_data", R"({"id":"ignored"})", true, nullptr},
+                     {"partial_size", R"({"path":"/nonexistent/movra"})", true, 0},
+                     {"pause_download", R"({"id":18446744073709551615})", true, nullptr},
+                     {"cancel_download", R"({"id":7,"path":"/nonexistent/movra"})", true, nullptr},
+                     {"open_windows_playback", R"({"url":"https://x/a.mp4"})", false,
+                      "only available on Windows"},
+                     {"open_linux_playback", R"({"url":"-x"})", false,
+                      "only absolute http(s) URLs can be played"},
+                     {"open_linux_playback", R"({"url":"file:///etc/passwd"})", false,
+                      "only absolute http(s) URLs can be played"},
+                 });
 }
 
 TEST(CommandDispatcher, AnswersMissingStateByNamingIt) {

@@ -42,7 +42,7 @@ bool AppCore::receive(const std::string& message, const Caller& caller, Responde
   if (cmd == parsed.end() || !cmd->is_string())
     return false;
 
-  Invoke invoke{cmd->get<std::string>(), Json::object(), {}, handle(), caller};
+  Invoke invoke{cmd->get<std::string>(), Json::object(), {}, handle(), caller, {}, {}};
   if (const auto args = parsed.find("args"); args != parsed.end() && args->is_object())
     invoke.args = *args;
   // The sender holds page objects that may be released on the main thread only, so it moves

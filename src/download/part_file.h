@@ -1,0 +1,56 @@
+#pragma once
+
+#include "download/unique_fd.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace movra::download {
+
+// The system's message for `error` followed by its number, e.g. "No such file or directory (2)".
+std::string os_error_text(int error);
+
+// The part file of `path`: the path with ".part" appended as plain text.
+std::string part_path(const std::string& path);
+
+// One name for all spellings of the same part file ("a/./b.part", "a/b.part"), so that two
+// transfers cannot share it unnoticed.
+std::string part_file_key(const std::string& path);
+
+// Size of the regular file at `path` (links followed); 0 for anything else or on any failure.
+std::uint64_t regular_file_size(const std::string& path);
+
+// Creates the parent folder of `path` with every missing ancestor; the error text on failure.
+std::optional<std::string> create_parent_folders(const std::string& path);
+
+// The part file a transfer writes, as one descriptor. Opened without following a link in its
+// last component, so a planted symlink cannot redirect the writes.
+class PartFile {
+public:
+  // Opens or creates the file without truncating it; the error text on failure.
+  std::optional<std::string> open(const std::string& path);
+
+  std::uint64_t size() const;
+
+  // Cuts the file to `offset` and places the write position there.
+  std::optional<std::string> reset_to(std::uint64_t offset);
+
+  std::optional<std::string> write(const char* data, std::size_t size);
+
+  // Waits until everything written is on the disk.
+  std::optional<std::string> sync();
+
+  void close() { fd_.reset(); }
+
+private:
+  UniqueFd fd_;
+  std::uint64_t unsynced_ = 0;
+  std::uint64_t position_ = 0;
+};
+
+// Moves the finished part file onto the target, replacing it, and makes the move durable.
+std::optional<std::string> commit_part_file(const std::string& part, const std::string& target);
+
+} // namespace movra::download

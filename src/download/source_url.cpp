@@ -1,0 +1,34 @@
+#include "download/source_url.h"
+
+#include "download/curl_handles.h"
+
+#include <string_view>
+
+namespace movra::download {
+
+namespace {
+
+CurlString url_part(CURLU* url, CURLUPart part) {
+  char* text = nullptr;
+  if (curl_url_get(url, part, &text, 0) != CURLUE_OK)
+    return nullptr;
+  return CurlString(text);
+}
+
+} // namespace
+
+bool is_fetchable_url(const std::string& url) {
+  ensure_curl_initialized();
+  const CurlUrl parsed(curl_url());
+  // Without a default scheme libcurl refuses relative references instead of guessing.
+  if (!parsed || curl_url_set(parsed.get(), CURLUPART_URL, url.c_str(), 0) != CURLUE_OK)
+    return false;
+  const CurlString scheme = url_part(parsed.get(), CURLUPART_SCHEME);
+  const CurlString host = url_part(parsed.get(), CURLUPART_HOST);
+  if (!scheme || !host || *host.get() == '\0')
+    return false;
+  const std::string_view name(scheme.get());
+  return name == "http" || name == "https";
+}
+
+} // namespace movra::download
