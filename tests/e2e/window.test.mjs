@@ -24,7 +24,7 @@ before(async () => {
 
 after(() => {
   driver?.stop();
-  rmSync(home, { recursive: true, force: true });
+  rmSync(home, { recursive: true, force: true, maxRetries: 20, retryDelay: 100 });
 });
 
 function running() {
