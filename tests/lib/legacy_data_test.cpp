@@ -1,5 +1,7 @@
 #include "legacy_data.h"
 
+#include "temp_dir.h"
+
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <stdlib.h>
@@ -14,29 +16,10 @@
 namespace movra {
 namespace {
 
+using testing_support::TempDir;
+
 namespace fs = std::filesystem;
 using nlohmann::ordered_json;
-
-class TempDir {
-public:
-  TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "movra-legacy-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) {
-      throw std::runtime_error("mkdtemp failed");
-    }
-    path_ = pattern;
-  }
-  ~TempDir() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const fs::path& path() const { return path_; }
-
-private:
-  fs::path path_;
-};
 
 // Sets (or, given nullopt, removes) a variable for the lifetime of the object.
 class ScopedEnv {

@@ -1,6 +1,8 @@
 #include "playback.h"
 
+#include "temp_dir.h"
 #include <fcntl.h>
+
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -15,6 +17,8 @@
 
 namespace movra {
 namespace {
+
+using testing_support::TempDir;
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -164,27 +168,6 @@ TEST(WindowsPlayback, RefusesOtherUrlsBeforeLookingForAPlayer) {
 TEST(WindowsPlayback, IsNotAvailableInThisBuild) {
   EXPECT_EQ(open_windows_playback("https://media.example/a.mp4"), "only available on Windows");
 }
-
-class TempDir {
-public:
-  TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "movra-playback-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) {
-      throw std::runtime_error("mkdtemp failed");
-    }
-    path_ = pattern;
-  }
-  ~TempDir() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const fs::path& path() const { return path_; }
-
-private:
-  fs::path path_;
-};
 
 class ScopedEnv {
 public:

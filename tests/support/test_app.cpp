@@ -60,13 +60,76 @@ TestApp::TestApp(shell::Builder builder) : app_(build(builder, backend_)) {}
 std::optional<Answer> TestApp::call(const std::string& command, shell::Json args,
                                     shell::Caller caller) {
   auto answer = std::make_shared<std::optional<Answer>>();
-  shell::Invoke invoke{command, std::move(args), shell::Responder(), handle(), std::move(caller)};
-  invoke.responder = shell::Responder([this, answer](bool ok, const shell::Json& value) {
+  core().route(
+      {command, std::move(args), answer_into(answer), handle(), std::move(caller), {}, {}});
+  return wait_for(answer);
+}
+
+std::optional<Answer> TestApp::run_plugin(shell::Plugin& plugin, const std::string& command,
+                                          shell::Json args, shell::Scope scope,
+                                          shell::Scope global_scope) {
+  auto answer = std::make_shared<std::optional<Answer>>();
+  shell::Invoke invoke{command,        std::move(args),  answer_into(answer),    handle(),
+                       {"main", true}, std::move(scope), std::move(global_scope)};
+  if (!plugin.handle(invoke))
+    return std::nullopt;
+  return wait_for(answer);
+}
+
+shell::Responder TestApp::answer_into(std::shared_ptr<std::optional<Answer>> answer) {
+  return shell::Responder([this, answer](bool ok, const shell::Json& value) {
     core().main_queue().post([answer, ok, value] { *answer = Answer{ok, value}; });
   });
-  core().route(std::move(invoke));
+}
+
+std::optional<Answer> TestApp::wait_for(const std::shared_ptr<std::optional<Answer>>& answer) {
   backend_->pump_until(core(), [&] { return answer->has_value(); });
   return *answer;
+}
+
+void FakeDesktop::show_message(shell::MessageDialog dialog, shell::ButtonPressed pressed) {
+  messages.push_back(std::move(dialog));
+  pressed(press_button);
+}
+
+void FakeDesktop::choose_files(shell::FileDialog dialog, shell::FilesChosen chosen) {
+  file_dialogs.push_back(std::move(dialog));
+  chosen(choose);
+}
+
+void FakeDesktop::open(std::string target, std::string with, shell::Done done) {
+  opened.push_back({std::move(target), std::move(with)});
+  done(open_failure);
+}
+
+void FakeDesktop::reveal(std::vector<std::string> paths, shell::Done done) {
+  revealed.push_back(std::move(paths));
+  done(std::nullopt);
+}
+
+shell::Failure FakeDesktop::notify(const shell::DesktopNotification& notification) {
+  std::lock_guard lock(mutex_);
+  if (!notification_server)
+    return "no notification server";
+  notifications.push_back(notification);
+  return std::nullopt;
+}
+
+std::vector<std::string> FakeDesktop::window_labels() {
+  std::vector<std::string> labels;
+  for (const auto& [label, state] : windows)
+    labels.push_back(label);
+  return labels;
+}
+
+std::optional<shell::WindowState> FakeDesktop::window_state(std::string_view label) {
+  const auto found = windows.find(label);
+  return found != windows.end() ? std::optional(found->second) : std::nullopt;
+}
+
+shell::Failure FakeDesktop::restart() {
+  ++restarts;
+  return std::nullopt;
 }
 
 } // namespace testing_support

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shell/core/desktop.h"
+
 #include <memory>
 #include <string>
 #include <string_view>
@@ -22,6 +24,9 @@ public:
 
   // Runs `script` in the page of the window labelled `window_label`, on the main thread.
   virtual void evaluate(std::string_view window_label, const std::string& script) = 0;
+
+  // Dialogs, the opener, notifications and window facts of this platform.
+  virtual Desktop& desktop() = 0;
 };
 
 // The back end of this platform. `arguments` are the process's command-line arguments; the one

@@ -2,6 +2,8 @@
 
 #include "shell/plugins/app_commands.h"
 #include "shell/plugins/event_commands.h"
+#include "shell/plugins/path/path_commands.h"
+#include "shell/plugins/window/window_commands.h"
 
 namespace shell {
 
@@ -19,6 +21,8 @@ App Builder::build(Context context, std::unique_ptr<Backend> backend) {
   std::vector<std::unique_ptr<Plugin>> plugins;
   plugins.push_back(std::make_unique<AppCommands>());
   plugins.push_back(std::make_unique<EventCommands>());
+  plugins.push_back(std::make_unique<PathCommands>());
+  plugins.push_back(std::make_unique<WindowCommands>());
   for (auto& plugin : plugins_)
     plugins.push_back(std::move(plugin));
   plugins_.clear();

@@ -1,41 +1,36 @@
 #include "shell/plugins/standard_plugins.h"
 
-#include <string>
+#include "shell/plugins/dialog/dialog_plugin.h"
+#include "shell/plugins/http/http_plugin.h"
+#include "shell/plugins/notification/notification_plugin.h"
+#include "shell/plugins/opener/opener_plugin.h"
+#include "shell/plugins/process/process_plugin.h"
+#include "shell/plugins/updater/updater_plugin.h"
 
 namespace shell {
 
-namespace {
-
-// A registered plugin whose commands are not built yet: every call is answered "not found".
-class CommandlessPlugin : public Plugin {
-public:
-  explicit CommandlessPlugin(std::string name) : name_(std::move(name)) {}
-  std::string_view name() const override { return name_; }
-  bool handle(Invoke&) override { return false; }
-
-private:
-  std::string name_;
-};
-
-} // namespace
-
 std::unique_ptr<Plugin> opener_plugin() {
-  return std::make_unique<CommandlessPlugin>("opener");
+  return std::make_unique<OpenerPlugin>();
 }
+
 std::unique_ptr<Plugin> dialog_plugin() {
-  return std::make_unique<CommandlessPlugin>("dialog");
+  return std::make_unique<DialogPlugin>();
 }
+
 std::unique_ptr<Plugin> notification_plugin() {
-  return std::make_unique<CommandlessPlugin>("notification");
+  return std::make_unique<NotificationPlugin>();
 }
+
 std::unique_ptr<Plugin> http_plugin() {
-  return std::make_unique<CommandlessPlugin>("http");
+  return std::make_unique<http::HttpPlugin>();
 }
+
 std::unique_ptr<Plugin> updater_plugin() {
-  return std::make_unique<CommandlessPlugin>("updater");
+  return std::make_unique<updater::UpdaterPlugin>();
 }
+
 std::unique_ptr<Plugin> process_plugin() {
-  return std::make_unique<CommandlessPlugin>("process");
+  return std::make_unique<ProcessPlugin>();
 }
 
 } // namespace shell

@@ -42,7 +42,7 @@ void GtkBackend::run(AppHandle app) {
   for (const WindowConfig& config : app.context().windows) {
     if (!config.create)
       continue;
-    auto window = std::make_unique<MainWindow>(app, config, automation_);
+    auto window = std::make_unique<MainWindow>(app, config, automation_, desktop_.page_scripts());
     window->on_destroyed([] { gtk_main_quit(); });
     windows_.emplace(config.label, std::move(window));
   }

@@ -2,6 +2,7 @@
 
 #include "shell/core/app_handle.h"
 #include "shell/core/backend.h"
+#include "shell/platform/gtk/gtk.desktop.h"
 #include "shell/platform/gtk/gtk.window.h"
 
 #include <atomic>
@@ -18,11 +19,13 @@ public:
   void wake() override;
   void run(AppHandle app) override;
   void evaluate(std::string_view window_label, const std::string& script) override;
+  Desktop& desktop() override { return desktop_; }
 
 private:
   bool automation_;
   std::atomic<AppCore*> core_{nullptr};
-  std::map<std::string, std::unique_ptr<MainWindow>, std::less<>> windows_;
+  WindowMap windows_;
+  GtkDesktop desktop_{windows_};
 };
 
 } // namespace shell::gtk

@@ -22,11 +22,13 @@ GdkPixbuf* icon_pixbuf(const Icon& icon) {
 
 } // namespace
 
-MainWindow::MainWindow(AppHandle app, const WindowConfig& config, bool automation)
+MainWindow::MainWindow(AppHandle app, const WindowConfig& config, bool automation,
+                       const std::vector<std::string>& page_scripts)
     : app_(app), web_context_(app, automation),
       bridge_(std::make_unique<IpcBridge>(app, config.label)) {
   window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   apply_window_settings(config);
+  add_page_scripts(page_scripts);
 
   view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context_.get(),
                                        "user-content-manager", bridge_->content_manager(),
@@ -75,6 +77,24 @@ void MainWindow::apply_window_settings(const WindowConfig& config) {
       gtk_widget_set_visual(window_, visual);
     gtk_widget_set_app_paintable(window_, TRUE);
   }
+}
+
+// Like the bridge, these scripts act for the app and so reach only its own top frame.
+void MainWindow::add_page_scripts(const std::vector<std::string>& scripts) {
+  const std::string allowed = std::string(kAppOrigin) + "/*";
+  const char* allow_list[] = {allowed.c_str(), nullptr};
+  for (const auto& script : scripts) {
+    WebKitUserScript* user_script =
+        webkit_user_script_new(script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow_list, nullptr);
+    webkit_user_content_manager_add_script(bridge_->content_manager(), user_script);
+    webkit_user_script_unref(user_script);
+  }
+}
+
+void MainWindow::close() {
+  if (window_)
+    gtk_widget_destroy(window_);
 }
 
 void MainWindow::evaluate(const std::string& script) {

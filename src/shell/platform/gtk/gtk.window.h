@@ -11,19 +11,26 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace shell::gtk {
 
 // One top-level window with its web view showing the app's own page.
 class MainWindow {
 public:
-  MainWindow(AppHandle app, const WindowConfig& config, bool automation);
+  // `page_scripts` run in the top frame of the app's own pages, after the IPC bridge.
+  MainWindow(AppHandle app, const WindowConfig& config, bool automation,
+             const std::vector<std::string>& page_scripts);
   ~MainWindow();
   MainWindow(const MainWindow&) = delete;
   MainWindow& operator=(const MainWindow&) = delete;
 
   void on_destroyed(std::function<void()> callback) { destroyed_ = std::move(callback); }
   void evaluate(const std::string& script);
+
+  // Null once the window is gone.
+  GtkWindow* gtk_window() const { return window_ ? GTK_WINDOW(window_) : nullptr; }
+  void close();
 
 private:
   static void handle_destroy(GtkWidget* widget, gpointer self);
@@ -35,6 +42,7 @@ private:
                                         gpointer self);
 
   void apply_window_settings(const WindowConfig& config);
+  void add_page_scripts(const std::vector<std::string>& scripts);
 
   AppHandle app_;
   WebContext web_context_;

@@ -1,0 +1,60 @@
+#include "shell/plugins/http/cookie_jar.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace shell::http {
+
+namespace {
+
+// Creates the file private to the user before libcurl ever writes it.
+void ensure_private_file(const std::filesystem::path& file) {
+  std::error_code ignored;
+  std::filesystem::create_directories(file.parent_path(), ignored);
+  const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd >= 0)
+    ::close(fd);
+  ::chmod(file.c_str(), 0600);
+}
+
+} // namespace
+
+CookieJar::CookieJar(std::filesystem::path file)
+    : file_(std::move(file)), share_(curl_share_init()) {
+  curl_share_setopt(share_.get(), CURLSHOPT_LOCKFUNC, lock);
+  curl_share_setopt(share_.get(), CURLSHOPT_UNLOCKFUNC, unlock);
+  curl_share_setopt(share_.get(), CURLSHOPT_USERDATA, this);
+  curl_share_setopt(share_.get(), CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE);
+  ensure_private_file(file_);
+  net::CurlEasy loader(curl_easy_init());
+  curl_easy_setopt(loader.get(), CURLOPT_SHARE, share_.get());
+  curl_easy_setopt(loader.get(), CURLOPT_COOKIEFILE, file_.c_str());
+  curl_easy_setopt(loader.get(), CURLOPT_COOKIELIST, "RELOAD");
+}
+
+void CookieJar::attach(CURL* easy) {
+  curl_easy_setopt(easy, CURLOPT_SHARE, share_.get());
+  curl_easy_setopt(easy, CURLOPT_COOKIEFILE, "");
+}
+
+void CookieJar::save() {
+  std::lock_guard guard(save_mutex_);
+  ensure_private_file(file_);
+  net::CurlEasy writer(curl_easy_init());
+  curl_easy_setopt(writer.get(), CURLOPT_SHARE, share_.get());
+  curl_easy_setopt(writer.get(), CURLOPT_COOKIEJAR, file_.c_str());
+  curl_easy_setopt(writer.get(), CURLOPT_COOKIELIST, "FLUSH");
+  writer.reset();
+  ::chmod(file_.c_str(), 0600);
+}
+
+void CookieJar::lock(CURL*, curl_lock_data data, curl_lock_access, void* self) {
+  static_cast<CookieJar*>(self)->locks_[data].lock();
+}
+
+void CookieJar::unlock(CURL*, curl_lock_data data, void* self) {
+  static_cast<CookieJar*>(self)->locks_[data].unlock();
+}
+
+} // namespace shell::http
