@@ -38,7 +38,7 @@ const INVOKE = `
 test("the page's playback call starts the player found on PATH", async () => {
   const session = await Session.open(driver, binary);
   try {
-    await session.waitForText("#os-arch", (text) => text === "x86_64");
+    await session.waitForPage();
     const url = "https://cdn.example.org/rec/123.mp4?token=a b&x='1'";
     const answer = await session.executeAsync(INVOKE, ["open_linux_playback", { url }]);
     assert.deepEqual(answer, { ok: true, value: null });

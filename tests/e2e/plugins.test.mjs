@@ -84,7 +84,7 @@ before(async () => {
     XDG_CONFIG_HOME: join(home, "config"),
   });
   session = await Session.open(driver, binary);
-  await session.waitForText("#os-arch", (text) => text !== "…");
+  await session.waitForPage();
 });
 
 after(async () => {

@@ -55,7 +55,7 @@ const FETCH = `
 test("service requests go through the native bridge, bound by the HTTP scope", async () => {
   const session = await Session.open(driver, binary);
   try {
-    await session.waitForText("#os-arch", (text) => text === "x86_64");
+    await session.waitForPage();
     const headers = [["Accept", "application/json"], ["User-Agent", "MOVRADownloader/2.0.0 (Linux x86_64)"]];
     const channels = await session.executeAsync(FETCH, [`${origin.origin}/app_api/v1/channels.json`, headers]);
     assert.deepEqual(channels, {

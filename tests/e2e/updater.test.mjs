@@ -78,7 +78,7 @@ const UPDATE = `
 test("an update is installed only when its signature verifies", async () => {
   const session = await Session.open(driver, program);
   try {
-    await session.waitForText("#os-arch", (text) => text === "x86_64");
+    await session.waitForPage();
 
     manifest.current = manifest.stranger;
     assert.deepEqual(await session.executeAsync(UPDATE), {

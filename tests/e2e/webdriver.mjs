@@ -101,6 +101,20 @@ export class Session {
     throw new Error(`${selector} never matched; last text: ${text}`);
   }
 
+  // Waits until the page has started: the bridge is there and the page rendered into #root.
+  async waitForPage(timeoutMs = 15000) {
+    const deadline = Date.now() + timeoutMs;
+    while (Date.now() < deadline) {
+      const ready = await this.execute(
+        "return !!window.__MOVRA_IPC__ && document.readyState === 'complete' && " +
+          "document.getElementById('root')?.childElementCount > 0;",
+      ).catch(() => false);
+      if (ready) return;
+      await sleep(100);
+    }
+    throw new Error("the page did not start");
+  }
+
   async screenshot() {
     // Let the page paint what its DOM already shows.
     await this.executeAsync(

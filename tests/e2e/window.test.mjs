@@ -50,7 +50,11 @@ const CALL_WITH_TIMEOUT = `
 
 test("the main window shows the embedded page and its IPC answers", async () => {
   await withSession(async (session) => {
-    assert.equal(await session.waitForText("#os-arch", (text) => text !== "…"), "x86_64");
+    await session.waitForPage();
+    const arch = await session.executeAsync(
+      "const done = arguments[0]; window.__MOVRA_IPC__.invoke('os_arch').then(done, done);",
+    );
+    assert.equal(arch, "x86_64");
     assert.equal(await session.title(), "Movra Downloader");
     const { width, height } = await session.windowRect();
     assert.deepEqual({ width, height }, { width: 1000, height: 700 });
@@ -71,7 +75,7 @@ test("the main window shows the embedded page and its IPC answers", async () => 
 
 test("a call without the invoke key gets no answer", async () => {
   await withSession(async (session) => {
-    await session.waitForText("#os-arch", (text) => text === "x86_64");
+    await session.waitForPage();
     for (const message of [
       JSON.stringify({ cmd: "os_arch", args: {} }),
       JSON.stringify({ key: "0".repeat(64), cmd: "os_arch", args: {} }),
@@ -83,11 +87,11 @@ test("a call without the invoke key gets no answer", async () => {
 
 test("local storage written in one run is read back in the next", async () => {
   await withSession(async (session) => {
-    await session.waitForText("#os-arch", (text) => text === "x86_64");
+    await session.waitForPage();
     await session.execute("localStorage.setItem('e2e-probe', 'Straße 🎬');");
   });
   await withSession(async (session) => {
-    await session.waitForText("#os-arch", (text) => text === "x86_64");
+    await session.waitForPage();
     assert.equal(await session.execute("return localStorage.getItem('e2e-probe');"), "Straße 🎬");
   });
   const profile = statSync(join(home, "data", "de.movra.downloader"));
@@ -96,7 +100,7 @@ test("local storage written in one run is read back in the next", async () => {
 
 test("closing the window ends the process", async () => {
   const session = await Session.open(driver, binary);
-  await session.waitForText("#os-arch", (text) => text === "x86_64");
+  await session.waitForPage();
   assert.ok(running(), "the program runs while its window is open");
   await session.close();
   const deadline = Date.now() + 5000;
