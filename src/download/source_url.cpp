@@ -1,10 +1,14 @@
 #include "download/source_url.h"
 
-#include "download/curl_handles.h"
+#include "shell/net/curl_handles.h"
 
 #include <string_view>
 
 namespace movra::download {
+
+using shell::net::CurlString;
+using shell::net::CurlUrl;
+using shell::net::ensure_curl_initialized;
 
 namespace {
 

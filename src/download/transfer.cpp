@@ -1,10 +1,10 @@
 #include "download/transfer.h"
 
 #include "download/content_range.h"
-#include "download/curl_handles.h"
 #include "download/http_status.h"
 #include "download/part_file.h"
 #include "download/source_url.h"
+#include "shell/net/curl_handles.h"
 
 #include <algorithm>
 #include <cctype>
@@ -13,6 +13,11 @@
 #include <string_view>
 
 namespace movra::download {
+
+using shell::net::CurlAttachment;
+using shell::net::CurlEasy;
+using shell::net::CurlMulti;
+using shell::net::ensure_curl_initialized;
 
 namespace {
 

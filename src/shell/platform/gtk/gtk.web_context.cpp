@@ -1,6 +1,7 @@
 #include "shell/platform/gtk/gtk.web_context.h"
 
 #include "shell/assets/asset_protocol.h"
+#include "shell/core/app_dirs.h"
 #include "shell/core/context.h"
 #include "shell/runtime/runtime.h"
 
@@ -15,11 +16,10 @@ namespace shell::gtk {
 namespace {
 
 // The profile holds the session token and cookies, so only the user may read it.
-std::string private_folder(const char* base, const std::string& identifier) {
-  GCharPtr path(g_build_filename(base, identifier.c_str(), nullptr));
-  if (g_mkdir_with_parents(path.get(), 0700) != 0 || chmod(path.get(), 0700) != 0)
-    throw std::runtime_error(std::string("cannot create the private folder ") + path.get());
-  return path.get();
+std::string private_folder(const std::filesystem::path& path) {
+  if (g_mkdir_with_parents(path.c_str(), 0700) != 0 || chmod(path.c_str(), 0700) != 0)
+    throw std::runtime_error("cannot create the private folder " + path.string());
+  return path.string();
 }
 
 using SchemeRequest = std::shared_ptr<WebKitURISchemeRequest>;
@@ -43,8 +43,8 @@ void finish(const SchemeRequest& request, const AssetResponse& answer) {
 
 WebContext::WebContext(AppHandle app, bool automation) : app_(app) {
   const std::string& identifier = app.context().identifier;
-  const std::string data = private_folder(g_get_user_data_dir(), identifier);
-  const std::string cache = private_folder(g_get_user_cache_dir(), identifier);
+  const std::string data = private_folder(app_data_dir(identifier));
+  const std::string cache = private_folder(app_cache_dir(identifier));
   data_manager_.reset(webkit_website_data_manager_new(
       "base-data-directory", data.c_str(), "base-cache-directory", cache.c_str(), nullptr));
   context_.reset(webkit_web_context_new_with_website_data_manager(data_manager_.get()));

@@ -20,8 +20,9 @@ void ensure_private_file(const std::filesystem::path& file) {
 
 } // namespace
 
-CookieJar::CookieJar(std::filesystem::path file)
-    : file_(std::move(file)), share_(curl_share_init()) {
+CookieJar::CookieJar(std::filesystem::path file) : file_(std::move(file)) {
+  net::ensure_curl_initialized();
+  share_.reset(curl_share_init());
   curl_share_setopt(share_.get(), CURLSHOPT_LOCKFUNC, lock);
   curl_share_setopt(share_.get(), CURLSHOPT_UNLOCKFUNC, unlock);
   curl_share_setopt(share_.get(), CURLSHOPT_USERDATA, this);

@@ -135,6 +135,7 @@ void follow(FetchRequest& request, long status, std::string target) {
 
 void run_exchange(FetchRequest request, const Scope& scope, CookieJar& jar,
                   const CancelToken& token, const ExchangeCallbacks& callbacks, BodyStream& body) {
+  net::ensure_curl_initialized();
   for (int hops = 0; hops <= kMaxRedirects; ++hops) {
     net::CurlEasy easy(curl_easy_init());
     Hop hop{{}, false, &callbacks, &body, &token, easy.get()};

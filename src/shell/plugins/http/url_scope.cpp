@@ -35,6 +35,7 @@ bool matches_any(const std::vector<Json>& values, const std::string& url) {
 } // namespace
 
 std::optional<std::string> canonical_url(const std::string& text) {
+  net::ensure_curl_initialized();
   net::CurlUrl url(curl_url());
   if (!url || curl_url_set(url.get(), CURLUPART_URL, text.c_str(), 0) != CURLUE_OK)
     return std::nullopt;

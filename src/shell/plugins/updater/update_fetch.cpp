@@ -32,6 +32,7 @@ size_t on_body(char* data, size_t size, size_t count, void* user) {
 } // namespace
 
 FetchResult fetch_bytes(const std::string& url, const FetchProgress& progress) {
+  net::ensure_curl_initialized();
   net::CurlEasy easy(curl_easy_init());
   Transfer transfer{{}, &progress, easy.get()};
   curl_easy_setopt(easy.get(), CURLOPT_URL, url.c_str());
