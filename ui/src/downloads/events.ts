@@ -1,0 +1,74 @@
+import type { ShellEvent } from "../shell/events";
+import { archiveStore } from "../stores/archive";
+import { downloadHistoryStore } from "../stores/downloadHistory";
+import { downloadsStore } from "../stores/downloads";
+import { preferencesStore } from "../stores/preferences";
+import { notifyCompleted } from "./notification";
+import { cancelItem, isPauseInFlight, schedule, sendStart } from "./operations";
+
+export interface ProgressPayload {
+  id: number;
+  loaded: number;
+  total: number;
+  // The back end writes null for a speed that is not finite.
+  speed: number | null;
+  eta: number;
+}
+
+export interface CompletePayload {
+  id: number;
+  path: string;
+}
+
+export interface PausedPayload {
+  id: number;
+  loaded: number;
+}
+
+export interface ErrorPayload {
+  id: number;
+  message: string;
+}
+
+const downloads = () => downloadsStore.getState();
+
+export function onDownloadProgress({ payload }: ShellEvent<ProgressPayload>): void {
+  const { id, loaded, total, speed, eta } = payload;
+  if (!downloads().findDownload(id)) return;
+  downloads().update(id, { loadedBytes: loaded, totalBytes: total, speed: speed ?? 0, timeLeft: eta });
+}
+
+export function onDownloadComplete({ payload }: ShellEvent<CompletePayload>): void {
+  completeDownload(payload.id);
+}
+
+export function onDownloadPaused({ payload }: ShellEvent<PausedPayload>): void {
+  const { id, loaded } = payload;
+  const listed = downloads().findDownload(id);
+  if (!listed) return;
+  if (listed.status === "running" && !isPauseInFlight(id)) {
+    // Resumed while its old transfer was still stopping: the back end ignored that start, so the
+    // transfer is started now that the old one has ended.
+    downloads().update(id, { loadedBytes: loaded, speed: 0, timeLeft: 0 });
+    void sendStart(listed);
+    return;
+  }
+  downloads().update(id, { status: "paused", loadedBytes: loaded, speed: 0, timeLeft: 0 });
+}
+
+export function onDownloadError({ payload }: ShellEvent<ErrorPayload>): void {
+  console.error("Download error", payload);
+  const listed = downloads().findDownload(payload.id);
+  if (listed) void cancelItem(listed);
+}
+
+export function completeDownload(id: number): void {
+  const finished = downloads().findDownload(id);
+  downloadHistoryStore.getState().add(id);
+  downloads().remove(id);
+  if (preferencesStore.getState().deleteAfterCompletion) archiveStore.getState().remove(id);
+  schedule();
+  if (finished) {
+    void notifyCompleted("Download abgeschlossen", `${finished.title} wurde erfolgreich heruntergeladen`);
+  }
+}

@@ -1,0 +1,109 @@
+import type { Broadcast, RecordingFile } from "../api/records";
+import { cancelDownload, pauseDownload, startDownload } from "../shell/commands";
+import { newDownloadItem, type DownloadItem } from "../stores/downloadItem";
+import { downloadsStore } from "../stores/downloads";
+import { preferencesStore } from "../stores/preferences";
+import { isSignedIn, sessionGeneration } from "../stores/session";
+import { liveRun } from "./queueRun";
+
+const downloads = () => downloadsStore.getState();
+
+// Ids whose pause_download has not been answered yet: their transfer is known to be stopping.
+const pausesInFlight = new Set<number>();
+
+export function isPauseInFlight(id: number): boolean {
+  return pausesInFlight.has(id);
+}
+
+export function hasFreeSlot(): boolean {
+  return downloads().runningDownloads().length < preferencesStore.getState().parallelDownloads;
+}
+
+// Acts on the listed item rather than the caller's copy, which a view may have drawn before the
+// item was started or removed.
+export async function startItem(item: DownloadItem): Promise<void> {
+  const listed = downloads().findDownload(item.id);
+  if (!listed || listed.status === "running" || !hasFreeSlot()) return;
+  // Running before the command goes out, so that the next slot check already counts it.
+  downloads().update(listed.id, { status: "running" });
+  await sendStart(listed);
+}
+
+export async function sendStart(item: DownloadItem): Promise<void> {
+  const generation = sessionGeneration();
+  try {
+    await startDownload(item.id, item.url, item.path);
+  } catch (error) {
+    if (generation === sessionGeneration()) await dropUnstartable(item, error);
+  }
+}
+
+// The back end refuses a start only for arguments it can never accept: trying again would be
+// refused again and hold the slot for good, so the item goes the way of a failed transfer.
+async function dropUnstartable(item: DownloadItem, error: unknown): Promise<void> {
+  console.error("Download error", { id: item.id, message: String(error) });
+  if (!downloads().findDownload(item.id)) return;
+  downloads().remove(item.id);
+  await cancelDownload(item.id, item.path).catch(() => undefined);
+  schedule();
+}
+
+export function schedule(): void {
+  if (!liveRun()) return;
+  for (const item of downloads().waitingDownloads()) {
+    if (!hasFreeSlot()) return;
+    void startItem(item);
+  }
+}
+
+export async function pauseItem(item: DownloadItem): Promise<void> {
+  pausesInFlight.add(item.id);
+  try {
+    await pauseDownload(item.id);
+  } catch {
+    return;
+  } finally {
+    pausesInFlight.delete(item.id);
+  }
+  if (downloads().findDownload(item.id)) {
+    downloads().update(item.id, { status: "paused", speed: 0, timeLeft: 0 });
+  }
+}
+
+export async function cancelItem(item: DownloadItem): Promise<void> {
+  downloads().remove(item.id);
+  try {
+    await cancelDownload(item.id, item.path);
+  } catch {
+    return;
+  }
+  schedule();
+}
+
+// One item the back end refuses to cancel must not keep the others listed and their part files
+// on disk.
+export async function cancelAll(): Promise<void> {
+  for (const item of [...downloads().items]) {
+    downloads().remove(item.id);
+    try {
+      await cancelDownload(item.id, item.path);
+    } catch (error) {
+      console.warn("Cancel failed", { id: item.id, message: String(error) });
+    }
+  }
+}
+
+export async function addDownload(
+  broadcast: Broadcast,
+  file: RecordingFile,
+  downloadFolder: string,
+): Promise<DownloadItem | undefined> {
+  const generation = sessionGeneration();
+  const item = await newDownloadItem(broadcast, file, downloadFolder);
+  // Decided only now: the path join gave a second click, or a sign-out, time to happen.
+  if (generation !== sessionGeneration() || !isSignedIn()) return undefined;
+  if (downloads().findDownload(item.id)) return undefined;
+  downloads().add(item);
+  void startItem(item);
+  return item;
+}
