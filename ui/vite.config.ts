@@ -11,7 +11,7 @@ export default defineConfig({
   server: { port: 1420, strictPort: true },
   test: {
     environment: "happy-dom",
-    include: ["test/**/*.test.ts"],
+    include: ["test/**/*.test.ts", "test/**/*.test.tsx"],
     restoreMocks: true,
   },
 });

@@ -1,0 +1,39 @@
+import type { Channel } from "../../api/records";
+import { formatBytes } from "../../format/bytes";
+import { formatDateTime } from "../../format/dateTime";
+import { formatDuration } from "../../format/duration";
+import type { DownloadItem } from "../../stores/downloadItem";
+
+export const INFO_SEPARATOR = " • ";
+
+export function downloadInfo(download: DownloadItem): string {
+  const running = download.status === "running";
+  const parts = [
+    running ? download.quality.toUpperCase() : download.status === "queued" ? "In Warteschlange" : "Pausiert",
+  ];
+  if (download.status !== "queued")
+    parts.push(`${formatBytes(download.loadedBytes)} / ${formatBytes(download.totalBytes)}`);
+  if (running) {
+    parts.push(`${formatBytes(download.speed)}/s`);
+    if (download.timeLeft > 0) parts.push(formatDuration(download.timeLeft));
+  }
+  return parts.join(INFO_SEPARATOR);
+}
+
+// A recording names a channel it found even when that name is empty; a scheduled broadcast only
+// names a channel that has a name.
+export function recordedInfo(channel: Channel | undefined, startsAt: string): string {
+  const parts = channel ? [channel.name, formatDateTime(startsAt)] : [formatDateTime(startsAt)];
+  return parts.join(INFO_SEPARATOR);
+}
+
+export function scheduledInfo(channel: Channel | undefined, startsAt: string): string {
+  const parts = channel?.name ? [channel.name, formatDateTime(startsAt)] : [formatDateTime(startsAt)];
+  return parts.join(INFO_SEPARATOR);
+}
+
+// Servers may report fewer total bytes than they send; the bar is full then, not beyond.
+export function downloadPercentage(download: Pick<DownloadItem, "loadedBytes" | "totalBytes">): number {
+  if (download.totalBytes <= 0) return 0;
+  return Math.min(100, Math.round((100 / download.totalBytes) * download.loadedBytes));
+}

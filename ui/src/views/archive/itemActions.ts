@@ -1,0 +1,35 @@
+import type { Broadcast, RecordingFile } from "../../api/records";
+import { addDownload, cancelItem } from "../../downloads/queue";
+import { showMessage } from "../../shell/dialog";
+import { archiveStore } from "../../stores/archive";
+import type { DownloadItem } from "../../stores/downloadItem";
+import { preferencesStore } from "../../stores/preferences";
+
+// Buttons sit inside a selectable item; their clicks must not select it.
+export function ownClick(action: () => void): (event: Event) => void {
+  return (event) => {
+    event.stopPropagation();
+    action();
+  };
+}
+
+export function downloadFile(broadcast: Broadcast, file: RecordingFile): void {
+  addDownload(broadcast, file, preferencesStore.getState().downloadFolder).catch((error: unknown) =>
+    console.error("Download konnte nicht hinzugefügt werden:", error),
+  );
+}
+
+// The download is the one listed when the user clicked: a deleted recording has nothing left to
+// download, so its transfer stops too.
+export async function deleteFromArchive(broadcast: Broadcast, download?: DownloadItem): Promise<void> {
+  const answer = await showMessage("Bist du sicher?", {
+    title: "Aus dem Archiv löschen",
+    buttons: "OkCancel",
+  }).catch((error: unknown) => {
+    console.error("Bestätigung fehlgeschlagen:", error);
+    return undefined;
+  });
+  if (answer !== "Ok") return;
+  if (download) void cancelItem(download);
+  archiveStore.getState().remove(broadcast.id);
+}
