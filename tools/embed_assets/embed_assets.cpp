@@ -1,3 +1,4 @@
+#include "asset_references.h"
 #include "brotli_compress.h"
 #include "dist_files.h"
 #include "module_scripts.h"
@@ -47,6 +48,9 @@ std::vector<std::string> start_page_script_hashes(const std::vector<DistFile>& f
 
 shell::embed::TableSource build_table(const std::filesystem::path& dist, std::string symbol) {
   const std::vector<DistFile> files = shell::embed::read_dist_files(dist);
+  // A font or picture missing from the table would be answered with the start page, and the
+  // page would only look wrong; the build stops instead.
+  shell::embed::check_references(files);
   shell::embed::TableSource table{std::move(symbol), {}, {}, start_page_script_hashes(files)};
   std::vector<std::string> keys;
   for (const DistFile& file : files) {
