@@ -1,0 +1,187 @@
+#include "berlin_time.h"
+#include "recording_bytes.h"
+#include "simulator.h"
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+
+#include <string>
+
+namespace movra::sim {
+namespace {
+
+using nlohmann::json;
+
+constexpr const char* kKey = "MovraDownloaderClientKey";
+
+// The simulator on a free port, and a client that sends what the program's page sends.
+class SimulatorTest : public ::testing::Test {
+protected:
+  SimulatorTest() : simulator_(make_catalog(*parse_day("2025-07-10")), kKey) {
+    simulator_.start(0);
+  }
+
+  httplib::Client client() const {
+    httplib::Client client(simulator_.origin());
+    client.set_decompress(false);
+    return client;
+  }
+
+  httplib::Headers api_headers() const {
+    httplib::Headers headers = {{"Accept", "application/json"},
+                                {"Content-Type", "application/json"},
+                                {"X-Api-Key", kKey},
+                                {"User-Agent", "MOVRADownloader/2.0.0 (Linux x86_64)"}};
+    if (!token_.empty())
+      headers.emplace("Authorization", "Token token=" + token_);
+    return headers;
+  }
+
+  httplib::Result sign_in(const std::string& password) {
+    const json body = {{"auth_token", {{"email", "demo@movra.de"}, {"password", password}}}};
+    return client().Post("/app_api/v1/auth_token.json", api_headers(), body.dump(),
+                         "application/json");
+  }
+
+  json get_json(const std::string& path, int expected_status = 200) {
+    const auto result = client().Get(path, api_headers());
+    EXPECT_TRUE(result);
+    if (!result)
+      return nullptr;
+    EXPECT_EQ(result->status, expected_status) << path << ": " << result->body;
+    return json::parse(result->body);
+  }
+
+  json first_recording() {
+    return get_json("/app_api/v1/archived_broadcasts.json")["archived_broadcasts"][0];
+  }
+
+  void set_faults(const json& faults) {
+    const auto result = client().Post("/_sim/faults", faults.dump(), "application/json");
+    ASSERT_TRUE(result);
+    ASSERT_EQ(result->status, 200) << result->body;
+  }
+
+  Simulator simulator_;
+  std::string token_;
+};
+
+TEST_F(SimulatorTest, APortInUseIsRefusedRatherThanShared) {
+  const int port = std::stoi(simulator_.origin().substr(simulator_.origin().rfind(':') + 1));
+  Simulator second(make_catalog(*parse_day("2025-07-10")), kKey);
+  EXPECT_THROW(second.start(port), std::runtime_error);
+}
+
+TEST_F(SimulatorTest, SignInOpensASessionThatTheArchiveNeedsUntilItExpires) {
+  const auto refused = sign_in("falsch");
+  ASSERT_TRUE(refused);
+  EXPECT_EQ(refused->status, 401);
+  EXPECT_EQ(json::parse(refused->body),
+            json({{"errors", {"E-Mail-Adresse oder Passwort ist ungültig."}}}));
+
+  EXPECT_EQ(get_json("/app_api/v1/archived_broadcasts.json", 401)["errors"].size(), 1u);
+
+  const auto accepted = sign_in("movra-demo");
+  ASSERT_TRUE(accepted);
+  ASSERT_EQ(accepted->status, 200);
+  const json answer = json::parse(accepted->body);
+  EXPECT_EQ(answer["user"],
+            json({{"first_name", "Lena"}, {"last_name", "Brückner"}, {"email", "demo@movra.de"}}));
+  token_ = answer["token"];
+  EXPECT_GE(get_json("/app_api/v1/archived_broadcasts.json")["archived_broadcasts"].size(), 25u);
+
+  ASSERT_EQ(client().Post("/_sim/expire-sessions")->status, 204);
+  get_json("/app_api/v1/archived_broadcasts.json", 401);
+  get_json("/app_api/v1/channels.json", 401);
+}
+
+TEST_F(SimulatorTest, DeletedEntriesLeaveTheArchiveButNotTheService) {
+  token_ = json::parse(sign_in("movra-demo")->body)["token"];
+  const json entry = first_recording();
+  const std::string id = std::to_string(entry["id"].get<std::uint64_t>());
+  const std::string path = "/app_api/v1/archived_broadcasts/" + id + ".json";
+
+  const auto deleted = client().Delete(path, api_headers());
+  ASSERT_TRUE(deleted);
+  EXPECT_EQ(deleted->status, 204);
+  EXPECT_TRUE(deleted->body.empty());
+  EXPECT_NE(first_recording()["id"], entry["id"]);
+  EXPECT_EQ(client().Delete(path, api_headers())->status, 404);
+  EXPECT_EQ(get_json("/app_api/v1/broadcasts/" + id + ".json")["broadcast"], entry);
+
+  ASSERT_EQ(client().Post("/_sim/reset")->status, 204);
+  token_ = json::parse(sign_in("movra-demo")->body)["token"];
+  EXPECT_EQ(first_recording()["id"], entry["id"]);
+}
+
+TEST_F(SimulatorTest, RecordingFilesResumeAndMisbehaveOnRequest) {
+  token_ = json::parse(sign_in("movra-demo")->body)["token"];
+  const json entry = first_recording();
+  const json file = entry["files"][0];
+  const std::string url = file["file"];
+  const std::string path = url.substr(simulator_.origin().size()) + "?fdl=true";
+  const std::uint64_t seed = recording_seed(entry["id"], file["quality"].get<std::string>());
+  const auto expected = [&](std::uint64_t offset, std::size_t length) {
+    std::string bytes(length, '\0');
+    fill_recording(seed, offset, bytes);
+    return bytes;
+  };
+
+  const auto whole = client().Get(path);
+  ASSERT_TRUE(whole);
+  ASSERT_EQ(whole->status, 200);
+  const std::size_t size = whole->body.size();
+  EXPECT_EQ(whole->get_header_value("Content-Length"), std::to_string(size));
+  EXPECT_EQ(whole->body, expected(0, size));
+
+  const auto resumed = client().Get(path, {{"Range", "bytes=1000-"}});
+  ASSERT_TRUE(resumed);
+  EXPECT_EQ(resumed->status, 206);
+  EXPECT_EQ(resumed->get_header_value("Content-Range"),
+            "bytes 1000-" + std::to_string(size - 1) + "/" + std::to_string(size));
+  EXPECT_EQ(resumed->body, expected(1000, size - 1000));
+
+  set_faults({{"ignore_range", true}, {"chunked", true}});
+  const auto restarted = client().Get(path, {{"Range", "bytes=1000-"}});
+  ASSERT_TRUE(restarted);
+  EXPECT_EQ(restarted->status, 200);
+  EXPECT_FALSE(restarted->has_header("Content-Length"));
+  EXPECT_EQ(restarted->body, whole->body);
+
+  set_faults({{"drop_after", 4096}});
+  std::string received;
+  const auto dropped = client().Get(path, [&](const char* data, std::size_t length) {
+    received.append(data, length);
+    return true;
+  });
+  EXPECT_FALSE(dropped);
+  EXPECT_EQ(received, expected(0, 4096));
+}
+
+TEST_F(SimulatorTest, UpdateEndpointOffersOnlyAConfiguredNewerVersion) {
+  const std::string endpoint = "/downloader/updates/v2/linux/x86_64/2.0.0";
+  EXPECT_EQ(client().Get(endpoint)->status, 204);
+  const json manifest = {
+      {"version", "2.0.1"}, {"notes", "Fehlerbehebungen"}, {"platforms", json::object()}};
+  ASSERT_EQ(client().Post("/_sim/update", manifest.dump(), "application/json")->status, 204);
+  const auto offered = client().Get(endpoint);
+  ASSERT_EQ(offered->status, 200);
+  EXPECT_EQ(json::parse(offered->body), manifest);
+  EXPECT_EQ(client().Get("/downloader/updates/v2/linux/x86_64/2.0.1")->status, 204);
+}
+
+TEST_F(SimulatorTest, RequestLogShowsWhatTheClientSent) {
+  sign_in("movra-demo");
+  const json log = get_json("/_sim/requests");
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_EQ(log[0]["method"], "POST");
+  EXPECT_EQ(log[0]["path"], "/app_api/v1/auth_token.json");
+  EXPECT_EQ(log[0]["status"], 200);
+  EXPECT_EQ(log[0]["headers"]["x-api-key"], kKey);
+  EXPECT_EQ(log[0]["headers"]["user-agent"], "MOVRADownloader/2.0.0 (Linux x86_64)");
+  EXPECT_FALSE(log[0]["headers"].contains("remote_addr"));
+}
+
+} // namespace
+} // namespace movra::sim

@@ -1,0 +1,64 @@
+#include "options.h"
+
+#include "berlin_time.h"
+
+#include <charconv>
+#include <stdexcept>
+
+namespace movra::sim {
+
+namespace {
+
+int port_number(std::string_view text) {
+  int port = -1;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), port);
+  if (error != std::errc{} || end != text.data() + text.size() || port < 0 || port > 65535)
+    throw std::invalid_argument("--port needs a number from 0 to 65535, not \"" +
+                                std::string(text) + "\"");
+  return port;
+}
+
+std::chrono::sys_days day(std::string_view text) {
+  const auto parsed = parse_day(text);
+  if (!parsed)
+    throw std::invalid_argument("--today needs a date as YYYY-MM-DD, not \"" + std::string(text) +
+                                "\"");
+  return *parsed;
+}
+
+} // namespace
+
+Options parse_options(std::span<const std::string_view> arguments) {
+  Options options;
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string_view name = arguments[i];
+    if (name == "--help" || name == "-h") {
+      options.help = true;
+      continue;
+    }
+    if (i + 1 == arguments.size())
+      throw std::invalid_argument("unknown argument or missing value: " + std::string(name));
+    const std::string_view value = arguments[++i];
+    if (name == "--port")
+      options.port = port_number(value);
+    else if (name == "--api-key")
+      options.api_key = value;
+    else if (name == "--today")
+      options.today = day(value);
+    else
+      throw std::invalid_argument("unknown argument: " + std::string(name));
+  }
+  return options;
+}
+
+std::string usage() {
+  return "usage: movra-service-sim [--port N] [--api-key KEY] [--today YYYY-MM-DD]\n"
+         "  --port N         listen on 127.0.0.1:N; 0 (the default) picks a free port\n"
+         "  --api-key KEY    the X-Api-Key that requests must carry "
+         "(default MovraDownloaderClientKey)\n"
+         "  --today DATE     lay the data set out around this day (default: today)\n"
+         "The first line on stdout names the origin: \"listening on http://127.0.0.1:PORT\",\n"
+         "the second the demo account.\n";
+}
+
+} // namespace movra::sim

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "service_state.h"
+
+#include <httplib.h>
+
+#include <string>
+#include <thread>
+
+namespace movra::sim {
+
+// The service on 127.0.0.1, answering on its own thread from start() until it is destroyed.
+class Simulator {
+public:
+  Simulator(Catalog catalog, std::string api_key);
+  ~Simulator();
+  Simulator(const Simulator&) = delete;
+  Simulator& operator=(const Simulator&) = delete;
+
+  // Listens on `port`, or on a free one when it is 0, and answers the port. Throws when the port
+  // cannot be had.
+  int start(int port);
+  std::string origin() const { return state_.origin; }
+
+private:
+  void log_request(const httplib::Request& request, const httplib::Response& response);
+  void answer_unknown_api_path(const httplib::Request& request, httplib::Response& response);
+
+  ServiceState state_;
+  httplib::Server server_;
+  std::thread thread_;
+};
+
+} // namespace movra::sim
