@@ -193,6 +193,8 @@ test("a link that would open a new window opens in the user's browser", async ()
     link.href = arguments[0];
     link.target = "_blank";
     link.textContent = "Alle Details anzeigen";
+    // Above whatever the page shows, so that the click reaches the link.
+    link.style.cssText = "position:fixed;top:0;left:0;z-index:2147483647;background:#fff";
     document.body.append(link);
     return location.href;`, [href]);
   const element = await session.send("POST", "/element", { using: "css selector", value: "#e2e-link" });
