@@ -2,6 +2,7 @@
 
 #include "download/outcome.h"
 #include "download/progress.h"
+#include "shell/net/user_agent.h"
 #include "shell/runtime/cancel_token.h"
 
 #include <cstdint>
@@ -10,7 +11,7 @@
 
 namespace movra::download {
 
-inline constexpr const char* kUserAgent = "MOVRADownloader/2.0.0 (linux)";
+inline constexpr const char* kUserAgent = shell::net::kUserAgent;
 
 struct TransferRequest {
   std::uint64_t id = 0;

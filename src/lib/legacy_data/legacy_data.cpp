@@ -5,7 +5,6 @@
 #include <sqlite3.h>
 
 #include <array>
-#include <cstdlib>
 #include <system_error>
 
 namespace movra {
@@ -27,31 +26,6 @@ constexpr std::array<LegacyKey, 4> kLegacyKeys{{
 }};
 
 using Slots = std::array<std::optional<std::string>, kLegacyKeys.size()>;
-
-std::optional<std::string> environment(const char* name) {
-  const char* value = std::getenv(name);
-  if (value == nullptr || *value == '\0') {
-    return std::nullopt;
-  }
-  return value;
-}
-
-std::optional<std::filesystem::path> legacy_profile_root() {
-  if (const auto appdata = environment("APPDATA")) {
-    return std::filesystem::path{*appdata};
-  }
-  // The Linux build of the previous version kept its profile in the configuration folder, which
-  // the base directory rules only take from an absolute XDG_CONFIG_HOME.
-  if (const auto config = environment("XDG_CONFIG_HOME")) {
-    if (std::filesystem::path folder{*config}; folder.is_absolute()) {
-      return folder;
-    }
-  }
-  if (const auto home = environment("HOME")) {
-    return std::filesystem::path{*home} / ".config";
-  }
-  return std::nullopt;
-}
 
 std::string_view column_text(sqlite3_stmt* row, int column) {
   const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(row, column));
@@ -149,14 +123,6 @@ std::optional<std::string> sqlite_path(const std::filesystem::path& database) {
 }
 
 } // namespace
-
-std::optional<std::filesystem::path> legacy_database_path() {
-  const auto root = legacy_profile_root();
-  if (!root) {
-    return std::nullopt;
-  }
-  return *root / "Movra-Downloader" / "Local Storage" / "file__0.localstorage";
-}
 
 nlohmann::ordered_json read_legacy_data() {
   const auto database = legacy_database_path();

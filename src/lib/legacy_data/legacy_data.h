@@ -1,5 +1,7 @@
 #pragma once
 
+#include "legacy_location.h"
+
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -14,9 +16,6 @@ namespace movra {
 // when there is nothing worth importing. Never throws: a missing or damaged file reads as null.
 nlohmann::ordered_json read_legacy_data();
 nlohmann::ordered_json read_legacy_data_from(const std::filesystem::path& database);
-
-// Where the previous version kept its local storage, from the environment as it is at the call.
-std::optional<std::filesystem::path> legacy_database_path();
 
 // Local storage keeps its values as UTF-16LE blobs; these turn stored bytes into UTF-8 text.
 // A trailing odd byte is dropped and unpaired surrogates become U+FFFD.

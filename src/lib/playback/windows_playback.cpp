@@ -56,9 +56,4 @@ std::optional<std::string> launch_windows_player(const std::string& url,
   return start(*player, url);
 }
 
-// The page asks for this command only when its user agent says Windows.
-std::optional<std::string> open_windows_playback(const std::string& /*url*/) {
-  return "only available on Windows";
-}
-
 } // namespace movra

@@ -1,6 +1,7 @@
 #include "shell/plugins/updater/update_fetch.h"
 
 #include "shell/net/curl_handles.h"
+#include "shell/net/user_agent.h"
 
 namespace shell::updater {
 
@@ -40,7 +41,7 @@ FetchResult fetch_bytes(const std::string& url, const FetchProgress& progress) {
   curl_easy_setopt(easy.get(), CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(easy.get(), CURLOPT_FOLLOWLOCATION, 1L);
   curl_easy_setopt(easy.get(), CURLOPT_MAXREDIRS, 10L);
-  curl_easy_setopt(easy.get(), CURLOPT_USERAGENT, "MOVRADownloader/2.0.0 (linux)");
+  curl_easy_setopt(easy.get(), CURLOPT_USERAGENT, net::kUserAgent);
   curl_easy_setopt(easy.get(), CURLOPT_CONNECTTIMEOUT, 30L);
   curl_easy_setopt(easy.get(), CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(easy.get(), CURLOPT_WRITEFUNCTION, on_body);

@@ -1,0 +1,182 @@
+#include "download/windows/part_file.h"
+#include "platform/environment.h"
+#include "platform/windows/system_error_text.h"
+#include "windows_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace movra::download {
+namespace {
+
+namespace fs = std::filesystem;
+using platform::UniqueHandle;
+using windows_testing::read_file;
+using windows_testing::TempFolder;
+using windows_testing::write_file;
+
+std::string error_of(DWORD code) {
+  return platform::system_error_text(code);
+}
+
+UniqueHandle open_other(const fs::path& path, DWORD access, DWORD share) {
+  return UniqueHandle(CreateFileW(path.c_str(), access, share, nullptr, OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr));
+}
+
+TEST(WindowsPartFile, OpensWithoutTruncatingAndRefusesWhatIsNoFile) {
+  struct Case {
+    std::string name;
+    std::string relative;
+    std::optional<std::string> content; // written before the open
+    bool folder = false;
+    std::optional<std::string> expected_error;
+    std::uint64_t expected_size = 0;
+  };
+  const std::vector<Case> cases{
+      {"a missing file is created", "a.mp4.part", std::nullopt, false, std::nullopt, 0},
+      {"an existing file keeps its bytes", "b.mp4.part", "0123456789", false, std::nullopt, 10},
+      {"a name outside ASCII", "Stra\u00dfe \U0001F3AC.mp4.part", "abc", false, std::nullopt, 3},
+      {"a folder", "c.part", std::nullopt, true, error_of(ERROR_ACCESS_DENIED), 0},
+      {"a missing folder", "missing\\d.part", std::nullopt, false, error_of(ERROR_PATH_NOT_FOUND),
+       0},
+  };
+  for (const Case& c : cases) {
+    const TempFolder dir;
+    const fs::path path = dir.path() / platform::utf8_path(c.relative);
+    if (c.content) {
+      write_file(path, *c.content);
+    }
+    if (c.folder) {
+      fs::create_directory(path);
+    }
+    PartFile part;
+    EXPECT_EQ(part.open(dir.utf8(platform::utf8_path(c.relative))), c.expected_error) << c.name;
+    if (!c.expected_error) {
+      EXPECT_EQ(part.size(), c.expected_size) << c.name;
+    }
+  }
+}
+
+TEST(WindowsPartFile, WritesFromTheOffsetAndFlushes) {
+  const TempFolder dir;
+  const std::string path = dir.utf8("a.part");
+  write_file(dir.path() / "a.part", "0123456789");
+  PartFile part;
+  ASSERT_EQ(part.open(path), std::nullopt);
+
+  EXPECT_EQ(part.reset_to(4), std::nullopt);
+  EXPECT_EQ(part.write("abc", 3), std::nullopt);
+  EXPECT_EQ(part.sync(), std::nullopt);
+
+  EXPECT_EQ(part.size(), 7u);
+  EXPECT_EQ(regular_file_size(path), 7u);
+  EXPECT_EQ(read_file(dir.path() / "a.part"), "0123abc");
+  EXPECT_EQ(part.reset_to(0), std::nullopt);
+  EXPECT_EQ(part.size(), 0u);
+}
+
+TEST(WindowsPartFile, MayBeReadAndDeletedByOthersWhileOpen) {
+  const TempFolder dir;
+  const fs::path path = dir.path() / "a.part";
+  PartFile part;
+  ASSERT_EQ(part.open(dir.utf8("a.part")), std::nullopt);
+  ASSERT_EQ(part.write("abc", 3), std::nullopt);
+
+  // What partial_size and a cancel do while the transfer has not let go of the file yet.
+  EXPECT_TRUE(
+      open_other(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE));
+  EXPECT_EQ(regular_file_size(dir.utf8("a.part")), 3u);
+  EXPECT_EQ(remove_part_file(dir.utf8("a.part")), std::nullopt);
+
+  // The transfer's own handle stays usable; the name is gone once it is closed.
+  EXPECT_EQ(part.write("d", 1), std::nullopt);
+  part.close();
+  EXPECT_FALSE(fs::exists(path));
+  EXPECT_EQ(regular_file_size(dir.utf8("a.part")), 0u);
+}
+
+TEST(WindowsPartFile, ReportsAFileThatOthersHoldExclusively) {
+  const TempFolder dir;
+  write_file(dir.path() / "a.part", "abc");
+  const UniqueHandle other = open_other(dir.path() / "a.part", GENERIC_READ, 0);
+  ASSERT_TRUE(other);
+
+  PartFile part;
+  EXPECT_EQ(part.open(dir.utf8("a.part")), error_of(ERROR_SHARING_VIOLATION));
+}
+
+TEST(WindowsPartFile, CommitReplacesTheTarget) {
+  struct Case {
+    std::string name;
+    std::optional<std::string> part;   // content, or no part file
+    std::optional<std::string> target; // content before the commit
+    bool keep_part_open = false;
+    std::optional<std::string> expected_error;
+  };
+  const std::vector<Case> cases{
+      {"a new target", "new", std::nullopt, false, std::nullopt},
+      {"an existing target is replaced", "new", "old and longer", false, std::nullopt},
+      {"while the transfer still holds the part file", "new", "old", true, std::nullopt},
+      {"no part file", std::nullopt, "old", false, error_of(ERROR_FILE_NOT_FOUND)},
+  };
+  for (const Case& c : cases) {
+    const TempFolder dir;
+    const fs::path part_file = dir.path() / "a.mp4.part";
+    const fs::path target = dir.path() / "a.mp4";
+    PartFile open_part;
+    if (c.part) {
+      write_file(part_file, *c.part);
+    }
+    if (c.target) {
+      write_file(target, *c.target);
+    }
+    if (c.keep_part_open) {
+      ASSERT_EQ(open_part.open(dir.utf8("a.mp4.part")), std::nullopt) << c.name;
+    }
+
+    EXPECT_EQ(commit_part_file(dir.utf8("a.mp4.part"), dir.utf8("a.mp4")), c.expected_error)
+        << c.name;
+
+    EXPECT_EQ(read_file(target), c.expected_error ? c.target : c.part) << c.name;
+    EXPECT_EQ(fs::exists(part_file), c.expected_error.has_value() && c.part.has_value()) << c.name;
+  }
+}
+
+TEST(WindowsPartFile, CommitFailsWhileAPlayerHoldsTheTarget) {
+  const TempFolder dir;
+  write_file(dir.path() / "a.mp4.part", "new");
+  write_file(dir.path() / "a.mp4", "old");
+  const UniqueHandle player = open_other(dir.path() / "a.mp4", GENERIC_READ, FILE_SHARE_READ);
+  ASSERT_TRUE(player);
+
+  const auto error = commit_part_file(dir.utf8("a.mp4.part"), dir.utf8("a.mp4"));
+
+  ASSERT_TRUE(error.has_value());
+  EXPECT_TRUE(error->ends_with(")")) << *error;
+  EXPECT_EQ(read_file(dir.path() / "a.mp4"), "old");
+  EXPECT_EQ(read_file(dir.path() / "a.mp4.part"), "new");
+}
+
+TEST(WindowsPartFile, SizesAndFolders) {
+  const TempFolder dir;
+  write_file(dir.path() / "file", "12345");
+  fs::create_directory(dir.path() / "folder");
+  struct Case {
+    std::string relative;
+    std::uint64_t size;
+  };
+  for (const Case& c : std::vector<Case>{{"file", 5}, {"folder", 0}, {"missing", 0}}) {
+    EXPECT_EQ(regular_file_size(dir.utf8(c.relative)), c.size) << c.relative;
+  }
+
+  EXPECT_EQ(create_parent_folders(dir.utf8("new\\deeper\\a.mp4")), std::nullopt);
+  EXPECT_TRUE(fs::is_directory(dir.path() / "new" / "deeper"));
+  EXPECT_EQ(create_parent_folders(dir.utf8("file\\below\\a.mp4")).has_value(), true)
+      << "a file stands where a folder should be";
+  EXPECT_EQ(part_path("C:\\a\\b.mp4"), "C:\\a\\b.mp4.part");
+}
+
+} // namespace
+} // namespace movra::download
