@@ -2,7 +2,7 @@
 // built for, a notification server on the private session bus that dbus-run-session started, and
 // the program under WebKitWebDriver with a home of its own, so that each test starts clean.
 import assert from "node:assert/strict";
-import { execFileSync, spawn } from "node:child_process";
+import { execFileSync, spawn, spawnSync } from "node:child_process";
 import { once } from "node:events";
 import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
@@ -185,10 +185,12 @@ const BRIDGE_REQUEST = `
 
 // The program with a home of its own, driven by its own WebKitWebDriver.
 export class Program {
-  static async start({ artifacts, binary = process.env.MOVRA_BINARY } = {}) {
+  // With `home`, the program runs in that home (an earlier run's, for a restart), and the home
+  // outlives the program; otherwise it gets a fresh one that close() removes.
+  static async start({ artifacts, binary = process.env.MOVRA_BINARY, home: given } = {}) {
     assert.ok(binary, "MOVRA_BINARY names the program under test");
-    const home = mkdtempSync(join(tmpdir(), "movra-e2e-home-"));
-    mkdirSync(join(home, "Downloads"));
+    const home = given ?? mkdtempSync(join(tmpdir(), "movra-e2e-home-"));
+    mkdirSync(join(home, "Downloads"), { recursive: true });
     const driver = await startDriver({
       HOME: home,
       XDG_DATA_HOME: join(home, "data"),
@@ -198,25 +200,57 @@ export class Program {
     try {
       const session = await Session.open(driver, binary);
       await session.waitForPage();
-      return new Program(home, driver, session, artifacts);
+      return new Program(home, driver, session, artifacts, { binary, ownsHome: given === undefined });
     } catch (error) {
       driver.stop();
-      rmSync(home, { recursive: true, force: true });
+      if (given === undefined) rmSync(home, { recursive: true, force: true });
       throw error;
     }
   }
 
-  constructor(home, driver, session, artifacts) {
+  constructor(home, driver, session, artifacts, { binary = process.env.MOVRA_BINARY, ownsHome = true } = {}) {
     this.home = home;
     this.driver = driver;
     this.session = session;
     this.artifacts = artifacts;
+    this.binary = binary;
+    this.ownsHome = ownsHome;
   }
 
   async close() {
+    const processes = this.processes();
     await this.session.close().catch(() => undefined);
     this.driver.stop();
-    rmSync(this.home, { recursive: true, force: true, maxRetries: 20, retryDelay: 100 });
+    // The web view's helper processes write into the home until they have ended.
+    await until(() => processes.every(ended), "the program's processes to end").catch(() => undefined);
+    if (this.ownsHome) rmSync(this.home, { recursive: true, force: true, maxRetries: 20, retryDelay: 100 });
+  }
+
+  // Ends the program at once, as a crash or a power cut would, and its driver with it; the home
+  // stays for the next start.
+  async kill() {
+    const processes = this.processes();
+    const main = this.pid();
+    assert.ok(main, "the program runs");
+    process.kill(main, "SIGKILL");
+    this.driver.stop();
+    await until(() => processes.every(ended), "the killed program's processes to end");
+  }
+
+  // The program's process: the child of this program's WebKitWebDriver that runs the binary.
+  pid() {
+    const driver = driverPid(this.driver);
+    if (!driver) return undefined;
+    return childPids(driver).find((pid) => commandLine(pid)[0] === this.binary);
+  }
+
+  // The driver, the program and the web view's helpers, as far as they run now.
+  processes() {
+    const driver = driverPid(this.driver);
+    if (!driver) return [];
+    const found = [driver];
+    for (let i = 0; i < found.length; i++) found.push(...childPids(found[i]));
+    return found;
   }
 
   execute(script, args = []) {
@@ -305,6 +339,34 @@ export class Program {
   }
 }
 
+function driverPid(driver) {
+  const port = new URL(driver.base).port;
+  const found = spawnSync("pgrep", ["-f", "-x", `WebKitWebDriver --port=${port}`], { encoding: "utf8" });
+  return Number.parseInt(found.stdout, 10) || undefined;
+}
+
+function childPids(pid) {
+  const found = spawnSync("pgrep", ["-P", String(pid)], { encoding: "utf8" });
+  return found.stdout.split("\n").filter(Boolean).map(Number);
+}
+
+function commandLine(pid) {
+  try {
+    return readFileSync(`/proc/${pid}/cmdline`, "utf8").split("\0");
+  } catch {
+    return [];
+  }
+}
+
+// A process that nobody has reaped yet has ended too.
+function ended(pid) {
+  try {
+    return readFileSync(`/proc/${pid}/stat`, "utf8").replace(/^.*\) /s, "").startsWith("Z");
+  } catch {
+    return true;
+  }
+}
+
 // The login form of the page as it is being built, and of the page as it may yet be named.
 const LOGIN_FORMS = [".login form", "form.login-view"];
 
@@ -355,11 +417,25 @@ export class Harness {
   }
 
   // A freshly started program; the simulator is reset first, so nothing of an earlier test shows.
-  async startProgram() {
-    await this.service.reset();
-    const program = await Program.start({ artifacts: this.artifacts });
+  // With `home`, the program starts again where an earlier run in that home ended, and the
+  // simulator keeps its sessions, faults and requests.
+  async startProgram({ home } = {}) {
+    if (home === undefined) await this.service.reset();
+    const program = await Program.start({ artifacts: this.artifacts, home });
     this.programs.push(program);
     return program;
+  }
+
+  // Closes one program now rather than at the end of the test.
+  async closeProgram(program) {
+    this.programs = this.programs.filter((listed) => listed !== program);
+    await program.close();
+  }
+
+  // Kills one program; its home stays for the next start.
+  async killProgram(program) {
+    this.programs = this.programs.filter((listed) => listed !== program);
+    await program.kill();
   }
 
   async closePrograms() {
