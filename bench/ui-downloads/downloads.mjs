@@ -14,7 +14,7 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { performance } from "node:perf_hooks";
 import { setTimeout as sleep } from "node:timers/promises";
-import { API_KEY, ServiceSimulator } from "../../tests/e2e/harness.mjs";
+import { ServiceSimulator } from "../../tests/e2e/harness.mjs";
 import { DrivenProgram, median, processTree, until } from "../lib/program.mjs";
 
 const [program, runsText = "3"] = process.argv.slice(2);
@@ -27,20 +27,7 @@ const CLOCK_TICK = 100; // USER_HZ on Linux
 const CTRL_A = "\uE009a\uE000";
 
 async function recordedArchive(service) {
-  const headers = {
-    Accept: "application/json",
-    "Content-Type": "application/json",
-    "X-Api-Key": API_KEY,
-    "User-Agent": "MOVRADownloader/2.0.0",
-  };
-  const { token } = await fetch(`${service.origin}/app_api/v1/auth_token.json`, {
-    method: "POST",
-    headers,
-    body: JSON.stringify({ auth_token: await service.account() }),
-  }).then((response) => response.json());
-  const { archived_broadcasts: archive } = await fetch(`${service.origin}/app_api/v1/archived_broadcasts.json`, {
-    headers: { ...headers, Authorization: `Token token=${token}` },
-  }).then((response) => response.json());
+  const archive = await service.archive();
   return archive.filter((entry) => entry.recorded).sort((a, b) => Date.parse(b.starts_at) - Date.parse(a.starts_at));
 }
 

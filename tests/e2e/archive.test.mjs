@@ -15,7 +15,7 @@ import {
 } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
-import { API_KEY, Harness, answerDialog, signIn, until } from "./harness.mjs";
+import { Harness, answerDialog, signIn, until } from "./harness.mjs";
 
 const QUALITY_RANKS = ["ad", "nq", "hq", "hd"];
 const RECORDED = ".archive-list > ul > li:first-child > ul > li";
@@ -36,20 +36,7 @@ after(async () => {
 // The demo archive as the service sends it, asked of the simulator directly; the requests this
 // makes are cleared, so the log afterwards holds only the program's.
 async function serviceArchive(service) {
-  const headers = {
-    Accept: "application/json",
-    "Content-Type": "application/json",
-    "X-Api-Key": API_KEY,
-    "User-Agent": "MOVRADownloader/2.0.0",
-  };
-  const { token } = await fetch(`${service.origin}/app_api/v1/auth_token.json`, {
-    method: "POST",
-    headers,
-    body: JSON.stringify({ auth_token: await service.account() }),
-  }).then((response) => response.json());
-  const { archived_broadcasts: archive } = await fetch(`${service.origin}/app_api/v1/archived_broadcasts.json`, {
-    headers: { ...headers, Authorization: `Token token=${token}` },
-  }).then((response) => response.json());
+  const archive = await service.archive();
   await service.clearRequests();
   const byStart = (a, b) => Date.parse(a.starts_at) - Date.parse(b.starts_at);
   return {

@@ -8,7 +8,7 @@ import { existsSync, mkdtempSync, readFileSync, readdirSync, rmSync, statSync } 
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { setTimeout as sleep } from "node:timers/promises";
-import { API_KEY, Harness, signIn, until } from "./harness.mjs";
+import { Harness, signIn, until } from "./harness.mjs";
 
 const RECORDED = ".archive-list > ul > li:first-child > ul > li";
 const TITLE = "Sternstunden der Oper";
@@ -60,20 +60,7 @@ function killPlan(next) {
 }
 
 async function recordedRecording(service, title) {
-  const headers = {
-    Accept: "application/json",
-    "Content-Type": "application/json",
-    "X-Api-Key": API_KEY,
-    "User-Agent": "MOVRADownloader/2.0.0",
-  };
-  const { token } = await fetch(`${service.origin}/app_api/v1/auth_token.json`, {
-    method: "POST",
-    headers,
-    body: JSON.stringify({ auth_token: await service.account() }),
-  }).then((response) => response.json());
-  const { archived_broadcasts: archive } = await fetch(`${service.origin}/app_api/v1/archived_broadcasts.json`, {
-    headers: { ...headers, Authorization: `Token token=${token}` },
-  }).then((response) => response.json());
+  const archive = await service.archive();
   const recorded = archive
     .filter((entry) => entry.recorded)
     .sort((a, b) => Date.parse(b.starts_at) - Date.parse(a.starts_at));

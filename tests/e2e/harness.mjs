@@ -94,6 +94,26 @@ export class ServiceSimulator {
     return this.control("GET", "/_sim/requests");
   }
 
+  // The archive as the service sends it to the demo account, asked directly (not through the
+  // program), so that tests can compare what the page shows with the source.
+  async archive() {
+    const headers = {
+      Accept: "application/json",
+      "Content-Type": "application/json",
+      "X-Api-Key": API_KEY,
+      "User-Agent": "MOVRADownloader/2.0.0",
+    };
+    const { token } = await fetch(`${this.origin}/app_api/v1/auth_token.json`, {
+      method: "POST",
+      headers,
+      body: JSON.stringify({ auth_token: await this.account() }),
+    }).then((response) => response.json());
+    const answer = await fetch(`${this.origin}/app_api/v1/archived_broadcasts.json`, {
+      headers: { ...headers, Authorization: `Token token=${token}` },
+    }).then((response) => response.json());
+    return answer.archived_broadcasts;
+  }
+
   clearRequests() {
     return this.control("DELETE", "/_sim/requests");
   }
