@@ -14,3 +14,9 @@ foreach(icon IN ITEMS "32x32.png:32x32" "128x128.png:128x128" "128x128@2x.png:25
           DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}/apps"
           RENAME de.movra.downloader.png)
 endforeach()
+
+# The embedded fonts' licences travel with the program, as the fonts' licences ask.
+install(FILES "${PROJECT_SOURCE_DIR}/ui/node_modules/@fontsource/jost/LICENSE"
+        DESTINATION "${CMAKE_INSTALL_DOCDIR}" RENAME Jost-OFL-1.1.txt)
+install(FILES "${PROJECT_SOURCE_DIR}/ui/node_modules/material-icons/LICENSE"
+        DESTINATION "${CMAKE_INSTALL_DOCDIR}" RENAME Material-Icons-Apache-2.0.txt)
