@@ -174,7 +174,10 @@ const home = newHome("user");
 test("a wrong password shows the service's refusal; the right one opens the main view", async () => {
   await withProgram(home, async (page) => {
     await page.waitForView(".login form");
-    assert.equal(await page.read("return document.activeElement?.type;"), "email");
+    // The field takes the focus once the window has it, which under Xvfb may come a moment later.
+    await page.waitFor("the e-mail field to have the focus", async () =>
+      (await page.read("return document.activeElement?.type;")) === "email",
+    );
     await page.screenshot("login.png");
 
     await page.signIn({ ...DEMO, password: "falsch" });
