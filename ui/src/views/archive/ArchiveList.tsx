@@ -1,18 +1,10 @@
 import { useEffect, useMemo, useState } from "preact/hooks";
-import type { Broadcast } from "../../api/records";
-import { matchesSearch } from "../../format/search";
+import { matchesQuery, searchQuery, searchableTexts } from "../../format/search";
 import { ARCHIVE_TTL, archiveStore } from "../../stores/archive";
 import { recordedNewestFirst, scheduledOldestFirst } from "../../stores/archiveOrder";
-import { ErrorBoundary } from "../shared/ErrorBoundary";
 import { useStore } from "../shared/useStore";
-import { RecordedArchiveItem } from "./RecordedArchiveItem";
-import { ScheduledArchiveItem } from "./ScheduledArchiveItem";
+import { ArchiveGroups, type Group } from "./ArchiveGroups";
 import { archiveMessage, type ArchiveListState } from "./archiveMessage";
-
-interface Group {
-  title: string;
-  items: Broadcast[];
-}
 
 export function ArchiveList() {
   const items = useStore(archiveStore, (state) => state.items);
@@ -28,19 +20,24 @@ export function ArchiveList() {
     return () => clearInterval(timer);
   }, []);
 
-  const groups = useMemo(
+  // Sorted and lower-cased once per load, not once per keystroke.
+  const sorted = useMemo(
     () =>
       [
         { title: "Aufgenommen", items: recordedNewestFirst(items) },
         { title: "Programmiert", items: scheduledOldestFirst(items) },
-      ]
-        .map((group): Group => ({
-          ...group,
-          items: group.items.filter((item) => matchesSearch(item, search)),
-        }))
-        .filter((group) => group.items.length > 0),
-    [items, search],
+      ].map((group) => ({ ...group, texts: group.items.map(searchableTexts) })),
+    [items],
   );
+  const groups = useMemo(() => {
+    const wanted = searchQuery(search);
+    return sorted
+      .map(({ title, items, texts }): Group => ({
+        title,
+        items: items.filter((_, index) => matchesQuery(texts[index], wanted)),
+      }))
+      .filter((group) => group.items.length > 0);
+  }, [sorted, search]);
 
   return (
     <div class="archive-list">
@@ -63,30 +60,12 @@ export function ArchiveList() {
         />
       </div>
       {groups.length > 0 ? (
-        <ul>
-          {groups.map((group) => (
-            <li key={group.title}>
-              <h3>{group.title}</h3>
-              <ul>
-                {group.items.map((item) => (
-                  <ErrorBoundary key={item.id} what="Die Angaben zur Sendung">
-                    <ArchiveItem item={item} selected={item.id === selectedID} />
-                  </ErrorBoundary>
-                ))}
-              </ul>
-            </li>
-          ))}
-        </ul>
+        <ArchiveGroups groups={groups} selectedID={selectedID} />
       ) : (
         <Message loading={loading} query={search} recordCount={items.length} errors={errors} />
       )}
     </div>
   );
-}
-
-function ArchiveItem({ item, selected }: { item: Broadcast; selected: boolean }) {
-  const props = { item, selected, onClick: () => archiveStore.getState().setSelected(item.id) };
-  return item.recorded ? <RecordedArchiveItem {...props} /> : <ScheduledArchiveItem {...props} />;
 }
 
 function Message(state: ArchiveListState) {

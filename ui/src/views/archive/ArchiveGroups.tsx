@@ -1,0 +1,141 @@
+import type { RefObject } from "preact";
+import { useEffect, useLayoutEffect, useRef, useState } from "preact/hooks";
+import type { Broadcast } from "../../api/records";
+import { ArchiveRow } from "./ArchiveRow";
+import { RowHeights } from "./rowHeights";
+import { rowWindow, totalHeight } from "./rowWindow";
+
+export interface Group {
+  title: string;
+  items: Broadcast[];
+}
+
+interface Props {
+  groups: Group[];
+  selectedID: number | null;
+}
+
+// Rows mounted beyond each edge of the visible band. A row costs well under a tenth of a
+// millisecond to build, so this keeps a fast scroll from showing empty space, and an archive of a
+// few dozen entries is mounted whole.
+const OVERSCAN_ROWS = 30;
+
+interface Band {
+  top: number;
+  height: number;
+}
+
+interface GroupPart {
+  group: Group;
+  items: Broadcast[];
+  before: number;
+  after: number;
+}
+
+// The group list mounts only the rows in and near its visible band. The rows left out above and
+// below stay as padding of their group's list, so the scroll bar and the scroll position are
+// those of the whole list.
+export function ArchiveGroups({ groups, selectedID }: Props) {
+  const listRef = useRef<HTMLUListElement>(null);
+  const heights = useRef(new RowHeights()).current;
+  const [band, setBand] = useState<Band>({ top: 0, height: 0 });
+  const [, setLayoutVersion] = useState(0);
+  const parts = windowedParts(groups, heights, band);
+
+  // Reads what the last render laid out: the band, and the heights of the mounted headings and
+  // rows; a height that differs from the one the list was laid out with lays it out again.
+  const measure = () => {
+    const list = listRef.current;
+    if (!list) return;
+    const next = { top: list.scrollTop, height: list.clientHeight };
+    setBand((current) => (current.top === next.top && current.height === next.height ? current : next));
+    let changed = false;
+    [...list.children].forEach((groupElement, position) => {
+      const [heading, rows] = [groupElement.firstElementChild, groupElement.lastElementChild];
+      if (heading instanceof HTMLElement)
+        changed = heights.measuredHeading(position, heading.offsetHeight) || changed;
+      [...(rows?.children ?? [])].forEach((row, index) => {
+        const item = parts[position]?.items[index];
+        if (item && row instanceof HTMLElement) changed = heights.measuredRow(item, row.offsetHeight) || changed;
+      });
+    });
+    if (changed) setLayoutVersion((version) => version + 1);
+  };
+  const latestMeasure = useRef(measure);
+  latestMeasure.current = measure;
+  useLayoutEffect(() => latestMeasure.current());
+  useFollowedSizes(listRef, () => latestMeasure.current());
+
+  return (
+    <ul ref={listRef}>
+      {parts.map(({ group, items, before, after }) => (
+        <li key={group.title}>
+          <h3>{group.title}</h3>
+          <ul style={{ paddingTop: before, paddingBottom: after }}>
+            {items.map((item) => (
+              <ArchiveRow key={item.id} item={item} selected={item.id === selectedID} />
+            ))}
+          </ul>
+        </li>
+      ))}
+    </ul>
+  );
+}
+
+// The window runs over the headings and rows of all groups in list order, a heading counting as a
+// row that is always mounted, so the overscan reaches from one group into the next.
+function windowedParts(groups: Group[], heights: RowHeights, band: Band): GroupPart[] {
+  const sequence = groups.flatMap((group, position) => [heights.heading(position), ...group.items.map(heights.row)]);
+  const shown = rowWindow(sequence, band.top, band.top + band.height, OVERSCAN_ROWS);
+  let firstRow = 1;
+  return groups.map((group) => {
+    const rows = sequence.slice(firstRow, firstRow + group.items.length);
+    const start = clamp(shown.start - firstRow, rows.length);
+    const end = Math.max(start, clamp(shown.end - firstRow, rows.length));
+    firstRow += rows.length + 1;
+    return {
+      group,
+      items: group.items.slice(start, end),
+      before: totalHeight(rows, 0, start),
+      after: totalHeight(rows, end),
+    };
+  });
+}
+
+function clamp(value: number, max: number): number {
+  return Math.min(max, Math.max(0, value));
+}
+
+// Calls `onChange` when the list scrolls, and when the list or one of its mounted rows changes
+// size without the list drawing anew (the window resized; a download's display taking the place
+// of the quality buttons).
+function useFollowedSizes(listRef: RefObject<HTMLUListElement>, onChange: () => void) {
+  const observer = useRef<ResizeObserver>();
+  const observed = useRef(new Set<Element>());
+  useEffect(() => {
+    const list = listRef.current;
+    const resizeObserver = new ResizeObserver(onChange);
+    observer.current = resizeObserver;
+    list?.addEventListener("scroll", onChange, { passive: true });
+    return () => {
+      list?.removeEventListener("scroll", onChange);
+      resizeObserver.disconnect();
+    };
+  }, []);
+  useEffect(() => {
+    const list = listRef.current;
+    const current = observer.current;
+    if (!list || !current) return;
+    const wanted = new Set<Element>([list, ...list.querySelectorAll(":scope > li > ul > *")]);
+    for (const element of observed.current)
+      if (!wanted.has(element)) {
+        current.unobserve(element);
+        observed.current.delete(element);
+      }
+    for (const element of wanted)
+      if (!observed.current.has(element)) {
+        current.observe(element);
+        observed.current.add(element);
+      }
+  });
+}
