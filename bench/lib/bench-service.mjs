@@ -1,19 +1,23 @@
-// The service simulator behind a pass-through that grows the demo archive to `size` entries:
-// copies of the simulator's broadcasts under ids of their own, numbered in their subtitles. It
-// listens on the origin the program was built for; everything else goes to the simulator as it is,
-// with a copy's id turned back into its original's.
-import { spawn } from "node:child_process";
+// A pass-through on the origin the program was built for, in front of the service simulator
+// (which listens on a port of its own). It can grow the demo archive to `size` entries (copies of
+// the simulator's broadcasts under ids of their own, numbered in their subtitles), and it can
+// serve the HD files of chosen broadcasts itself as sparse files of `largeFileBytes` each, so that
+// downloads run long enough for their set-up not to count. Everything else goes to the simulator
+// as it is, with a copy's id turned back into its original's.
 import { once } from "node:events";
+import { createReadStream, mkdtempSync, rmSync, truncateSync, writeFileSync } from "node:fs";
+import { stat } from "node:fs/promises";
 import { createServer } from "node:http";
-import { createInterface } from "node:readline";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
 
 const COPY_STEP = 100_000_000;
+const LARGE_FILES = "/bench-files/";
 
-function grow(answer, size) {
-  const originals = answer.archived_broadcasts;
+function grow(broadcasts, size) {
   const grown = [];
   for (let copy = 0; grown.length < size; copy++)
-    for (const original of originals) {
+    for (const original of broadcasts) {
       if (grown.length === size) break;
       if (copy === 0) {
         grown.push(original);
@@ -22,58 +26,95 @@ function grow(answer, size) {
       const subtitle = `${original.subtitle ?? "Folge"} ${copy + 1}`;
       grown.push({ ...original, id: original.id + copy * COPY_STEP, subtitle });
     }
-  return { archived_broadcasts: grown };
+  return grown;
 }
 
-export class InflatedService {
-  static async start({ origin, binary, apiKey, size }) {
-    const simulator = spawn(binary, ["--port", "0", "--api-key", apiKey], {
-      stdio: ["ignore", "pipe", "inherit"],
-    });
-    const [line] = await once(createInterface({ input: simulator.stdout }), "line");
-    const upstream = line.slice("listening on ".length);
+const fileName = (url) => decodeURIComponent(new URL(url).pathname.split("/").at(-1));
+
+export class BenchService {
+  // upstream: the simulator's origin. largeFileIDs: broadcasts whose HD file is served here.
+  static async start({ origin, upstream, size, largeFileIDs = [], largeFileBytes = 2 ** 30 }) {
     const ownOrigin = new URL(origin).origin;
+    const folder = mkdtempSync(join(tmpdir(), "movra-bench-files-"));
+    const service = new BenchService(ownOrigin, folder);
     const server = createServer((request, response) => {
-      void pass(request, response).catch((error) => {
-        response.writeHead(502).end(String(error));
-      });
+      const served = request.url.startsWith(LARGE_FILES)
+        ? service.serveFile(request, response)
+        : service.pass(request, response, { upstream, size, largeFileIDs, largeFileBytes });
+      void served.catch((error) => response.writeHead(502).end(String(error)));
     });
-    const pass = async (request, response) => {
-      const path = request.url.replace(/\/(\d{9,})(?=[/.])/g, (_, id) => `/${Number(id) % COPY_STEP}`);
-      const body = ["GET", "HEAD"].includes(request.method) ? undefined : await collect(request);
-      const headers = { ...request.headers };
-      delete headers.host;
-      const answer = await fetch(upstream + path, { method: request.method, headers, body, redirect: "manual" });
-      let bytes = Buffer.from(await answer.arrayBuffer());
-      const type = answer.headers.get("content-type") ?? "";
-      if (type.includes("json") && bytes.length > 0) {
-        let text = bytes.toString("utf8").replaceAll(upstream, ownOrigin);
-        if (path.startsWith("/app_api/v1/archived_broadcasts.json") && answer.ok)
-          text = JSON.stringify(grow(JSON.parse(text), size));
-        bytes = Buffer.from(text);
-      }
-      const out = {};
-      for (const [name, value] of answer.headers)
-        if (!["content-length", "content-encoding", "transfer-encoding", "connection"].includes(name)) out[name] = value;
-      response.writeHead(answer.status, { ...out, "content-length": bytes.length });
-      response.end(bytes);
-    };
     server.listen(Number(new URL(origin).port), "127.0.0.1");
     await once(server, "listening");
-    return new InflatedService(simulator, server, upstream);
+    service.server = server;
+    return service;
   }
 
-  constructor(simulator, server, upstream) {
-    this.simulator = simulator;
-    this.server = server;
-    this.upstream = upstream;
+  constructor(origin, folder) {
+    this.origin = origin;
+    this.folder = folder;
+  }
+
+  // A large file's URL as the archive gives it to the program and to curl.
+  largeFileURL(name) {
+    return `${this.origin}${LARGE_FILES}${encodeURIComponent(name)}`;
+  }
+
+  async pass(request, response, { upstream, size, largeFileIDs, largeFileBytes }) {
+    const path = request.url.replace(/\/(\d{9,})(?=[/.])/g, (_, id) => `/${Number(id) % COPY_STEP}`);
+    const body = ["GET", "HEAD"].includes(request.method) ? undefined : await collect(request);
+    const headers = { ...request.headers };
+    delete headers.host;
+    const answer = await fetch(upstream + path, { method: request.method, headers, body, redirect: "manual" });
+    let bytes = Buffer.from(await answer.arrayBuffer());
+    const type = answer.headers.get("content-type") ?? "";
+    if (type.includes("json") && bytes.length > 0) {
+      let text = bytes.toString("utf8").replaceAll(upstream, this.origin);
+      if (path.startsWith("/app_api/v1/archived_broadcasts.json") && answer.ok) {
+        let broadcasts = JSON.parse(text).archived_broadcasts;
+        if (size) broadcasts = grow(broadcasts, size);
+        for (const entry of broadcasts.filter((candidate) => largeFileIDs.includes(candidate.id)))
+          for (const file of entry.files.filter((candidate) => candidate.quality === "hd")) {
+            this.makeFile(fileName(file.file), largeFileBytes);
+            file.file = this.largeFileURL(fileName(file.file));
+          }
+        text = JSON.stringify({ archived_broadcasts: broadcasts });
+      }
+      bytes = Buffer.from(text);
+    }
+    const out = {};
+    for (const [name, value] of answer.headers)
+      if (!["content-length", "content-encoding", "transfer-encoding", "connection"].includes(name)) out[name] = value;
+    response.writeHead(answer.status, { ...out, "content-length": bytes.length });
+    response.end(bytes);
+  }
+
+  // Sparse: reading it touches no disk, so the figures are the clients' own.
+  makeFile(name, bytes) {
+    const path = join(this.folder, name);
+    writeFileSync(path, "");
+    truncateSync(path, bytes);
+  }
+
+  async serveFile(request, response) {
+    const name = decodeURIComponent(request.url.slice(LARGE_FILES.length).split("?")[0]);
+    const path = join(this.folder, name.replaceAll("/", "_"));
+    const { size } = await stat(path);
+    const range = /^bytes=(\d+)-$/.exec(request.headers.range ?? "");
+    const from = range ? Number(range[1]) : 0;
+    if (from > size) return void response.writeHead(416, { "content-range": `bytes */${size}` }).end();
+    const headers = { "content-type": "video/mp4", "content-length": size - from, "accept-ranges": "bytes" };
+    if (range) headers["content-range"] = `bytes ${from}-${size - 1}/${size}`;
+    response.writeHead(range ? 206 : 200, headers);
+    if (request.method === "HEAD" || from === size) return void response.end();
+    const stream = createReadStream(path, { start: from, highWaterMark: 1 << 20 });
+    stream.pipe(response);
+    await once(stream, "close");
   }
 
   async stop() {
     this.server.close();
-    const exited = once(this.simulator, "exit");
-    this.simulator.kill("SIGTERM");
-    await exited;
+    this.server.closeAllConnections();
+    rmSync(this.folder, { recursive: true, force: true });
   }
 }
 

@@ -1,24 +1,26 @@
-// The quick search of the archive list with 2,000 entries, in the real program: the archive comes
-// from the service simulator grown to 2,000 broadcasts (inflated-service.mjs), the program signs
-// in through its login form, and then, in the page, one character is typed into the search field
-// (value set and an "input" event dispatched) or taken out again. Timed in the page from the event
-// to the list's DOM being updated (a MutationObserver's callback, which runs right after the
+// The quick search of the archive list at 2,000 and 10,000 entries, in the real program: the
+// archive comes from the service simulator grown to that size (bench-service.mjs), the program
+// signs in through its login form, and then, in the page, one character is typed into the search
+// field (value set and an "input" event dispatched) or taken out again. Timed in the page from the
+// event to the list's DOM being updated (a MutationObserver's callback, which runs right after the
 // render), and to the layout of the new list (forced there). Median of many keystrokes each way.
-//   node filter.mjs PROGRAM [KEYSTROKES]   (needs the env of bench/lib/simulated-build.sh)
-import { API_KEY } from "../../tests/e2e/harness.mjs";
+//   node filter.mjs PROGRAM [KEYSTROKES] [SIZES]   (needs the env of bench/lib/simulated-build.sh)
+import { ServiceSimulator } from "../../tests/e2e/harness.mjs";
+import { BenchService } from "../lib/bench-service.mjs";
 import { DrivenProgram, median, quantile, until } from "../lib/program.mjs";
-import { InflatedService } from "./inflated-service.mjs";
 
-const [program, keystrokesText = "40"] = process.argv.slice(2);
+const [program, keystrokesText = "40", sizesText = "2000,10000"] = process.argv.slice(2);
 if (!program) {
-  console.error("usage: node filter.mjs PROGRAM [KEYSTROKES]");
+  console.error("usage: node filter.mjs PROGRAM [KEYSTROKES] [SIZES]");
   process.exit(2);
 }
-const SIZE = 2000;
 const keystrokes = Number(keystrokesText);
+const sizes = sizesText.split(",").map(Number);
 // Letters that leave between a tenth and two thirds of the list: most single letters occur in
 // nearly every description and change nothing.
 const LETTERS = ["j", "p", "v", "x", "ü"];
+// No entry of the list is lower than this, so a list this many times as high holds them all.
+const LOWEST_ROW_PX = 60;
 
 const KEYSTROKE = `
   const [text, done] = arguments;
@@ -33,7 +35,8 @@ const KEYSTROKE = `
     requestAnimationFrame(() => done({
       rendered: rendered - start,
       laidOut: laidOut - start,
-      items: document.querySelectorAll(".archive-item").length,
+      mounted: document.querySelectorAll(".archive-item").length,
+      listHeight: document.querySelector(".archive-list > ul").scrollHeight,
     }));
   });
   observer.observe(list, { childList: true, subtree: true, characterData: true, attributes: true });
@@ -41,42 +44,49 @@ const KEYSTROKE = `
     start = performance.now();
     input.value = text;
     input.dispatchEvent(new InputEvent("input", { bubbles: true, inputType: text ? "insertText" : "deleteContentBackward", data: text || null }));
-    setTimeout(() => done({ error: "the list did not change for " + JSON.stringify(text) }), 5000);
+    setTimeout(() => done({ error: "the list did not change for " + JSON.stringify(text) }), 20000);
   }, 0));`;
 
-const service = await InflatedService.start({
-  origin: process.env.MOVRA_SERVICE_ORIGIN,
-  binary: process.env.MOVRA_SERVICE_SIM,
-  apiKey: API_KEY,
-  size: SIZE,
-});
-const driven = await DrivenProgram.start(program);
-const narrowing = [];
-const widening = [];
-try {
-  await driven.open();
-  await driven.waitFor(".login form");
-  await driven.type(".login input[type=email]", "demo@movra.de");
-  await driven.type(".login input[type=password]", "movra-demo");
-  await driven.click(".login button[type=submit]");
-  const count = "return document.querySelectorAll('.archive-item').length;";
-  await until(async () => (await driven.session.execute(count)) === SIZE, `${SIZE} entries in the list`, 60000);
-  for (let i = 0; i < keystrokes; i++) {
-    const letter = LETTERS[i % LETTERS.length];
-    const typed = await driven.session.executeAsync(KEYSTROKE, [letter]);
-    const deleted = await driven.session.executeAsync(KEYSTROKE, [""]);
-    if (typed.error || deleted.error) throw new Error(typed.error ?? deleted.error);
-    if (deleted.items !== SIZE) throw new Error(`the cleared search shows ${deleted.items} entries`);
-    narrowing.push(typed);
-    widening.push(deleted);
-    console.error(
-      `"${letter}": ${SIZE} -> ${typed.items} entries in ${typed.laidOut.toFixed(1)} ms, ` +
-        `back to ${SIZE} in ${deleted.laidOut.toFixed(1)} ms`,
+async function measure(size) {
+  const simulator = await ServiceSimulator.start({ origin: "http://127.0.0.1:0" });
+  const service = await BenchService.start({ origin: process.env.MOVRA_SERVICE_ORIGIN, upstream: simulator.origin, size });
+  const driven = await DrivenProgram.start(program);
+  const narrowing = [];
+  const widening = [];
+  try {
+    await driven.open();
+    await driven.waitFor(".login form");
+    await driven.type(".login input[type=email]", "demo@movra.de");
+    await driven.type(".login input[type=password]", "movra-demo");
+    await driven.click(".login button[type=submit]");
+    const height = "return document.querySelector('.archive-list > ul')?.scrollHeight ?? 0;";
+    const fullHeight = await until(
+      async () => {
+        const shown = await driven.session.execute(height);
+        return shown >= size * LOWEST_ROW_PX && shown;
+      },
+      `${size} entries in the list`,
+      120000,
     );
+    for (let i = 0; i < keystrokes; i++) {
+      const letter = LETTERS[i % LETTERS.length];
+      const typed = await driven.session.executeAsync(KEYSTROKE, [letter]);
+      const deleted = await driven.session.executeAsync(KEYSTROKE, [""]);
+      if (typed.error || deleted.error) throw new Error(typed.error ?? deleted.error);
+      if (deleted.listHeight !== fullHeight) throw new Error(`the cleared search is ${deleted.listHeight} px high, not ${fullHeight}`);
+      narrowing.push(typed);
+      widening.push(deleted);
+      console.error(
+        `${size} "${letter}": ${typed.laidOut.toFixed(1)} ms (${typed.mounted} rows mounted), ` +
+          `back in ${deleted.laidOut.toFixed(1)} ms (${deleted.mounted} rows mounted)`,
+      );
+    }
+  } finally {
+    await driven.close();
+    await service.stop();
+    await simulator.stop();
   }
-} finally {
-  await driven.close();
-  await service.stop();
+  return { narrowing, widening };
 }
 
 const describe = (name, runs) => {
@@ -87,7 +97,10 @@ const describe = (name, runs) => {
       `${median(laidOut).toFixed(1)} ms with its layout (p90 ${quantile(laidOut, 0.9).toFixed(1)} ms), ${runs.length} keystrokes`,
   );
 };
-describe(`typing one letter (${SIZE} entries -> fewer)`, narrowing);
-describe(`deleting it again (back to ${SIZE})`, widening);
-const worst = Math.max(median(narrowing.map((r) => r.laidOut)), median(widening.map((r) => r.laidOut)));
-console.log(`slower median: ${(worst / 16.7).toFixed(1)} frames of 16.7 ms (goal: under one frame)`);
+for (const size of sizes) {
+  const { narrowing, widening } = await measure(size);
+  describe(`${size} entries, typing one letter`, narrowing);
+  describe(`${size} entries, deleting it again`, widening);
+  const worst = Math.max(median(narrowing.map((r) => r.laidOut)), median(widening.map((r) => r.laidOut)));
+  console.log(`${size} entries, slower median: ${(worst / 16.7).toFixed(2)} frames of 16.7 ms (goal: under one frame)`);
+}
