@@ -1,6 +1,7 @@
 #include "shell/platform/gtk/gtk.window.h"
 
 #include "shell/core/context.h"
+#include "shell/platform/gtk/gtk.rendering_policy.h"
 
 namespace shell::gtk {
 
@@ -39,6 +40,7 @@ MainWindow::MainWindow(AppHandle app, const WindowConfig& config, bool automatio
   webkit_web_view_set_background_color(view_, &background);
   WebKitSettings* settings = webkit_web_view_get_settings(view_);
   webkit_settings_set_enable_developer_extras(settings, FALSE);
+  apply_rendering_policy(settings);
 
   g_signal_connect(view_, "decide-policy", G_CALLBACK(handle_decide_policy), this);
   g_signal_connect(view_, "close", G_CALLBACK(handle_close_request), this);
