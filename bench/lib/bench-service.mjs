@@ -5,7 +5,7 @@
 // downloads run long enough for their set-up not to count. Everything else goes to the simulator
 // as it is, with a copy's id turned back into its original's.
 import { once } from "node:events";
-import { createReadStream, mkdtempSync, rmSync, truncateSync, writeFileSync } from "node:fs";
+import { createReadStream, existsSync, mkdtempSync, rmSync, truncateSync, writeFileSync } from "node:fs";
 import { stat } from "node:fs/promises";
 import { createServer } from "node:http";
 import { tmpdir } from "node:os";
@@ -88,9 +88,11 @@ export class BenchService {
     response.end(bytes);
   }
 
-  // Sparse: reading it touches no disk, so the figures are the clients' own.
+  // Sparse: reading it touches no disk, so the figures are the clients' own. Made once, so that
+  // a reload of the archive never cuts a file short under a running download.
   makeFile(name, bytes) {
     const path = join(this.folder, name);
+    if (existsSync(path)) return;
     writeFileSync(path, "");
     truncateSync(path, bytes);
   }
