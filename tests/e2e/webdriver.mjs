@@ -120,7 +120,23 @@ export class Session {
     await this.executeAsync(
       "const done = arguments[0]; requestAnimationFrame(() => requestAnimationFrame(() => done()));",
     );
-    return Buffer.from(await this.send("GET", "/screenshot"), "base64");
+    // Drawing without compositing (no GPU), the view takes its picture at its next paint, which a
+    // page at rest never makes; an outline that is never seen gives it one until the picture is taken.
+    await this.execute(
+      `let width = 0;
+       window.__movraScreenshotPaint = setInterval(() => {
+         width = 1 - width;
+         document.documentElement.style.outline = width + "px solid transparent";
+       }, 50);`,
+    );
+    try {
+      return Buffer.from(await this.send("GET", "/screenshot"), "base64");
+    } finally {
+      await this.execute(
+        `clearInterval(window.__movraScreenshotPaint);
+         document.documentElement.style.outline = "";`,
+      ).catch(() => undefined);
+    }
   }
 
   close() {
