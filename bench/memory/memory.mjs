@@ -1,16 +1,17 @@
-// Memory of the program showing the demo account's archive against the floor showing its page:
-// the proportional set size (PSS, /proc/PID/smaps_rollup) summed over each program's process tree
-// (main process, WebKitNetworkProcess, WebKitWebProcess and any sandbox helpers), taken after the
-// view is shown and the page has been idle for a while. Programs run one at a time, alternating,
-// so that no page is shared between them.
-//   node memory.mjs PROGRAM FLOOR [RUNS]   (needs the env of bench/lib/simulated-build.sh)
+// Memory of the program showing the demo account's archive, and of the program's shell showing the
+// floor's page (the program built with that page in place of its interface), against the floor
+// showing its page: the proportional set size (PSS, /proc/PID/smaps_rollup) summed over each
+// program's process tree (main process, WebKitNetworkProcess, WebKitWebProcess and any sandbox
+// helpers), taken after the view is shown and the page has been idle for a while. Programs run
+// one at a time, in turns, so that no page is shared between them.
+//   node memory.mjs PROGRAM SHELL FLOOR [RUNS]   (needs the env of bench/lib/simulated-build.sh)
 import { setTimeout as sleep } from "node:timers/promises";
 import { ServiceSimulator } from "../../tests/e2e/harness.mjs";
 import { DrivenProgram, median } from "../lib/program.mjs";
 
-const [program, floor, runsText = "5"] = process.argv.slice(2);
-if (!program || !floor) {
-  console.error("usage: node memory.mjs PROGRAM FLOOR [RUNS]");
+const [program, shell, floor, runsText = "5"] = process.argv.slice(2);
+if (!program || !shell || !floor) {
+  console.error("usage: node memory.mjs PROGRAM SHELL FLOOR [RUNS]");
   process.exit(2);
 }
 const runs = Number(runsText);
@@ -47,13 +48,15 @@ const showArchive = async (driven) => {
   await driven.waitFor(".archive-item");
 };
 
-const results = { program: [], floor: [] };
+const binaries = { floor, shell, program };
+const results = { floor: [], shell: [], program: [] };
+const names = Object.keys(results);
 try {
   for (let run = 0; run < runs; run++) {
-    const order = run % 2 ? ["program", "floor"] : ["floor", "program"];
+    const order = [...names.slice(run % names.length), ...names.slice(0, run % names.length)];
     for (const name of order) {
       if (name === "program") await service.reset();
-      const result = await measure(name === "program" ? program : floor, name === "program" ? showArchive : async () => {});
+      const result = await measure(binaries[name], name === "program" ? showArchive : async () => {});
       results[name].push(result);
       const parts = result.processes.map((p) => `${p.name} ${(p.pssKiB / 1024).toFixed(1)}`).join(", ");
       console.error(`run ${run + 1}: ${name} PSS ${(result.pss / 1024).toFixed(1)} MiB (${parts})`);
@@ -64,11 +67,23 @@ try {
 }
 
 const mib = (kib) => `${(kib / 1024).toFixed(1)} MiB`;
-for (const name of ["floor", "program"]) {
+for (const name of names) {
   console.log(
     `${name}: median PSS ${mib(median(results[name].map((r) => r.pss)))}, ` +
       `median RSS ${mib(median(results[name].map((r) => r.rss)))} over ${runs} runs`,
   );
 }
-const ratio = (key) => median(results.program.map((r) => r[key])) / median(results.floor.map((r) => r[key]));
-console.log(`ratio program / floor: PSS ${ratio("pss").toFixed(2)} (goal <= 1.25), RSS ${ratio("rss").toFixed(2)}`);
+const ratio = (name, key) => median(results[name].map((r) => r[key])) / median(results.floor.map((r) => r[key]));
+// The tree lists the program's own process first.
+const parts = {
+  main: (processes) => processes[0].pssKiB,
+  network: (processes) => processes.filter((p) => p.name.startsWith("WebKitNetwork")).reduce((sum, p) => sum + p.pssKiB, 0),
+  web: (processes) => processes.filter((p) => p.name.startsWith("WebKitWebProc")).reduce((sum, p) => sum + p.pssKiB, 0),
+};
+const byProcess = (name) =>
+  Object.entries(parts)
+    .map(([part, pss]) => `${part} ${mib(median(results[name].map((r) => pss(r.processes))))}`)
+    .join(", ");
+for (const name of names) console.log(`${name} by process: ${byProcess(name)}`);
+console.log(`ratio shell / floor (the same page): PSS ${ratio("shell", "pss").toFixed(2)} (goal <= 1.1), RSS ${ratio("shell", "rss").toFixed(2)}`);
+console.log(`ratio program / floor: PSS ${ratio("program", "pss").toFixed(2)} (goal <= 1.25), RSS ${ratio("program", "rss").toFixed(2)}`);

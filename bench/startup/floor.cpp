@@ -1,6 +1,9 @@
 // The engine's floor: the least a WebKitGTK program does to show a page of its own. One window,
-// one web view and a secure custom scheme that answers a small login page from memory. With
-// "--automation" a WebDriver may drive the view, exactly as it drives the program.
+// one web view and a secure custom scheme that answers a small login page (page/index.html,
+// compiled in) from memory. With "--automation" a WebDriver may drive the view, exactly as it
+// drives the program.
+#include "floor_page.h"
+
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
@@ -10,20 +13,6 @@
 namespace {
 
 constexpr std::string_view kScheme = "floor";
-constexpr std::string_view kPage = R"(<!doctype html>
-<html lang="de">
-<head><meta charset="utf-8"><title>Anmelden</title></head>
-<body>
-<main class="login">
-<form>
-<input type="email" placeholder="E-Mail-Adresse" autofocus>
-<input type="password" placeholder="Passwort">
-<button type="submit">Anmelden</button>
-</form>
-</main>
-</body>
-</html>
-)";
 
 struct GObjectUnref {
   void operator()(gpointer object) const { g_object_unref(object); }
