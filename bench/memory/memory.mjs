@@ -2,8 +2,10 @@
 // floor's page (the program built with that page in place of its interface), against the floor
 // showing its page: the proportional set size (PSS, /proc/PID/smaps_rollup) summed over each
 // program's process tree (main process, WebKitNetworkProcess, WebKitWebProcess and any sandbox
-// helpers), taken after the view is shown and the page has been idle for a while. Programs run
-// one at a time, in turns, so that no page is shared between them.
+// helpers), taken after the view is shown and the page has been idle for a while. The floor runs
+// twice: with the engine's defaults, and drawing without compositing as the program does on a
+// machine without a GPU, so that the shell's overhead is also seen drawing for drawing. Programs
+// run one at a time, in turns, so that no page is shared between them.
 //   node memory.mjs PROGRAM SHELL FLOOR [RUNS]   (needs the env of bench/lib/simulated-build.sh)
 import { setTimeout as sleep } from "node:timers/promises";
 import { ServiceSimulator } from "../../tests/e2e/harness.mjs";
@@ -24,8 +26,8 @@ async function idle(driven) {
   await sleep(SETTLE_MS);
 }
 
-async function measure(binary, steps) {
-  const driven = await DrivenProgram.start(binary);
+async function measure({ binary, env }, steps) {
+  const driven = await DrivenProgram.start(binary, { env });
   try {
     await driven.open();
     await driven.waitFor(".login form");
@@ -48,8 +50,13 @@ const showArchive = async (driven) => {
   await driven.waitFor(".archive-item");
 };
 
-const binaries = { floor, shell, program };
-const results = { floor: [], shell: [], program: [] };
+const binaries = {
+  floor: { binary: floor },
+  "floor without compositing": { binary: floor, env: { WEBKIT_DISABLE_COMPOSITING_MODE: "1" } },
+  shell: { binary: shell },
+  program: { binary: program },
+};
+const results = Object.fromEntries(Object.keys(binaries).map((name) => [name, []]));
 const names = Object.keys(results);
 try {
   for (let run = 0; run < runs; run++) {
@@ -73,7 +80,8 @@ for (const name of names) {
       `median RSS ${mib(median(results[name].map((r) => r.rss)))} over ${runs} runs`,
   );
 }
-const ratio = (name, key) => median(results[name].map((r) => r[key])) / median(results.floor.map((r) => r[key]));
+const ratio = (name, key, peer = "floor") =>
+  median(results[name].map((r) => r[key])) / median(results[peer].map((r) => r[key]));
 // The tree lists the program's own process first.
 const parts = {
   main: (processes) => processes[0].pssKiB,
@@ -85,5 +93,7 @@ const byProcess = (name) =>
     .map(([part, pss]) => `${part} ${mib(median(results[name].map((r) => pss(r.processes))))}`)
     .join(", ");
 for (const name of names) console.log(`${name} by process: ${byProcess(name)}`);
-console.log(`ratio shell / floor (the same page): PSS ${ratio("shell", "pss").toFixed(2)} (goal <= 1.1), RSS ${ratio("shell", "rss").toFixed(2)}`);
-console.log(`ratio program / floor: PSS ${ratio("program", "pss").toFixed(2)} (goal <= 1.25), RSS ${ratio("program", "rss").toFixed(2)}`);
+for (const peer of ["floor", "floor without compositing"]) {
+  const against = (name) => `PSS ${ratio(name, "pss", peer).toFixed(2)}, RSS ${ratio(name, "rss", peer).toFixed(2)}`;
+  console.log(`against the ${peer}: shell (the same page) ${against("shell")} (goal <= 1.1); program ${against("program")} (goal <= 1.25)`);
+}
