@@ -31,8 +31,7 @@ TEST_P(RenderingPolicy, UsesTheGpuOnlyWithARenderNodeAndNoSoftwareSwitch) {
 INSTANTIATE_TEST_SUITE_P(
     Machines, RenderingPolicy,
     testing::Values(Machine{"no DRM devices", {}, nullptr, false},
-                    Machine{
-                        "a display controller without a render node", {"card0"}, nullptr, false},
+                    Machine{"a display card alone", {"card0"}, nullptr, false},
                     Machine{"a GPU", {"card0", "renderD128"}, nullptr, true},
                     Machine{"a GPU, switch off", {"renderD128"}, "0", true},
                     Machine{"a GPU, Mesa told to use software", {"renderD128"}, "1", false},
