@@ -12,11 +12,11 @@
 namespace shell::gtk {
 
 // Page -> native calls: one script message handler with reply, reachable only through the
-// bridge script that the top frame of the app origin receives together with this process's
+// bridge script that the top frame of the page origin receives together with this process's
 // invoke key.
 class IpcBridge {
 public:
-  IpcBridge(AppHandle app, std::string window_label);
+  IpcBridge(AppHandle app, std::string window_label, std::string page_origin);
   ~IpcBridge();
   IpcBridge(const IpcBridge&) = delete;
   IpcBridge& operator=(const IpcBridge&) = delete;
@@ -34,6 +34,7 @@ private:
 
   AppHandle app_;
   std::string window_label_;
+  std::string page_origin_;
   // Replies of rejected messages: WebKit resolves a released reply with undefined, and a caller
   // without the key must learn nothing, not even that the call was refused.
   std::deque<std::shared_ptr<WebKitScriptMessageReply>> unanswered_;
