@@ -1,4 +1,4 @@
-#include "download/windows/part_file.h"
+#include "download/part_file.h"
 
 #include "platform/environment.h"
 #include "platform/windows/file_status.h"
@@ -22,10 +22,26 @@ bool is_regular(HANDLE file) {
          (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) == 0;
 }
 
+std::string as_utf8(const std::filesystem::path& path) {
+  const std::u8string text = path.u8string();
+  return {text.begin(), text.end()};
+}
+
 } // namespace
 
 std::string part_path(const std::string& path) {
   return path + ".part";
+}
+
+std::string part_file_key(const std::string& path) {
+  const std::filesystem::path part = platform::utf8_path(part_path(path));
+  std::error_code error;
+  const std::filesystem::path absolute = std::filesystem::absolute(part, error);
+  if (error) {
+    return as_utf8(part.lexically_normal());
+  }
+  const std::filesystem::path canonical = std::filesystem::weakly_canonical(absolute, error);
+  return as_utf8(error ? absolute.lexically_normal() : canonical);
 }
 
 std::uint64_t regular_file_size(const std::string& path) {
@@ -108,7 +124,8 @@ std::optional<std::string> PartFile::sync() {
   return std::nullopt;
 }
 
-// Write-through makes the move itself durable, which Linux gets from syncing the folder.
+// Write-through makes the move itself durable, which Linux gets from syncing the folder; the
+// transfer flushed the file's own data before.
 std::optional<std::string> commit_part_file(const std::string& part, const std::string& target) {
   if (!MoveFileExW(platform::widen(part).c_str(), platform::widen(target).c_str(),
                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
