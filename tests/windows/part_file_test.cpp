@@ -1,4 +1,4 @@
-#include "download/windows/part_file.h"
+#include "download/part_file.h"
 #include "platform/environment.h"
 #include "platform/windows/system_error_text.h"
 #include "windows_test_support.h"
