@@ -16,8 +16,8 @@ namespace movra::download {
 // The part file of `path`: the path with ".part" appended as plain text.
 std::string part_path(const std::string& path);
 
-// One name for all spellings of the same part file ("a/./b.part", "a/b.part"), so that two
-// transfers cannot share it unnoticed.
+// One name for all spellings of the same part file (a/./b.part, a/b.part, and on Windows
+// A\B.PART), so that two transfers cannot share it unnoticed.
 std::string part_file_key(const std::string& path);
 
 // Size of the regular file at `path` (links followed); 0 for anything else or on any failure.

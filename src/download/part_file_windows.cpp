@@ -27,6 +27,14 @@ std::string as_utf8(const std::filesystem::path& path) {
   return {text.begin(), text.end()};
 }
 
+// Windows compares file names without regard to case, so two spellings that differ only in case
+// name one file and must give one key.
+std::string case_folded(const std::filesystem::path& path) {
+  std::wstring text = path.wstring();
+  CharUpperBuffW(text.data(), static_cast<DWORD>(text.size()));
+  return platform::narrow(text).value_or(as_utf8(path));
+}
+
 } // namespace
 
 std::string part_path(const std::string& path) {
@@ -38,10 +46,10 @@ std::string part_file_key(const std::string& path) {
   std::error_code error;
   const std::filesystem::path absolute = std::filesystem::absolute(part, error);
   if (error) {
-    return as_utf8(part.lexically_normal());
+    return case_folded(part.lexically_normal());
   }
   const std::filesystem::path canonical = std::filesystem::weakly_canonical(absolute, error);
-  return as_utf8(error ? absolute.lexically_normal() : canonical);
+  return case_folded(error ? absolute.lexically_normal() : canonical);
 }
 
 std::uint64_t regular_file_size(const std::string& path) {

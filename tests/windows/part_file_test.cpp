@@ -159,6 +159,17 @@ TEST(WindowsPartFile, CommitFailsWhileAPlayerHoldsTheTarget) {
   EXPECT_EQ(read_file(dir.path() / "a.mp4.part"), "new");
 }
 
+TEST(WindowsPartFile, OneKeyForEverySpellingOfTheSamePartFile) {
+  const TempFolder dir;
+  const std::string key = part_file_key(dir.utf8("Folder\\Show.mp4"));
+  for (const char* same : {"Folder\\Show.mp4", "folder\\show.MP4", "FOLDER/./Show.mp4",
+                           "Folder\\..\\Folder\\SHOW.mp4"}) {
+    EXPECT_EQ(part_file_key(dir.utf8(same)), key) << same;
+  }
+  EXPECT_NE(part_file_key(dir.utf8("Folder\\Show.mp4.part")), key);
+  EXPECT_NE(part_file_key(dir.utf8("Other\\Show.mp4")), key);
+}
+
 TEST(WindowsPartFile, SizesAndFolders) {
   const TempFolder dir;
   write_file(dir.path() / "file", "12345");
