@@ -283,7 +283,10 @@ TEST_F(TransferCases, SlowTransferReportsConsistentProgress) {
     EXPECT_EQ(json["total"], kSize);
     EXPECT_GT(json["loaded"].get<std::uint64_t>(), previous);
     EXPECT_GT(json["speed"].get<double>(), 0.0);
-    EXPECT_GE(json["eta"].get<std::uint64_t>(), 1u);
+    // A report may fall on the last chunk, when nothing is left.
+    if (json["loaded"].get<std::uint64_t>() < kSize) {
+      EXPECT_GE(json["eta"].get<std::uint64_t>(), 1u);
+    }
     previous = json["loaded"];
   }
   EXPECT_EQ(lines[lines.size() - 2], fill(done(kSize), 3, path));
