@@ -71,7 +71,7 @@ TEST_F(DownloadCommands, StartRightAfterPauseIsIgnoredUntilTheTransferHasEnded) 
   state_.remove(1, stopping);
   start(1, server_->url("/file"), path_);
   const auto lines = events_.wait_finals();
-  EXPECT_EQ(lines.back(), R"(download:complete {"id":1,"path":")" + path_ + "\"}");
+  EXPECT_EQ(lines.back(), R"(download:complete {"id":1,"path":")" + in_json(path_) + "\"}");
   EXPECT_EQ(server_->requests().size(), 1u) << "only the start after the end ran a transfer";
   EXPECT_EQ(read_file(path_), source_);
 }
@@ -114,12 +114,13 @@ TEST_F(DownloadCommands, SecondIdOnTheSameTargetFailsAndCannotDeleteTheFirstOnes
   const auto lines = events_.wait_finals();
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_EQ(lines[0], R"(download:error {"id":2,"message":"Another download is already writing )" +
-                          (dir_ / "." / "show.mp4.part").string() + "\"}");
+                          in_json((dir_ / "." / "show.mp4.part").string()) + "\"}");
   cancel_download(state_, 2, path_);
   EXPECT_TRUE(std::filesystem::exists(part_));
 
   server_->release();
-  EXPECT_EQ(events_.wait_finals(2).back(), R"(download:complete {"id":1,"path":")" + path_ + "\"}");
+  EXPECT_EQ(events_.wait_finals(2).back(),
+            R"(download:complete {"id":1,"path":")" + in_json(path_) + "\"}");
   EXPECT_EQ(read_file(path_), source_);
 }
 

@@ -1,9 +1,6 @@
 #include "download/transfer.h"
 #include "transfer_fixture.h"
 
-#include <fnmatch.h>
-#include <unistd.h>
-
 #include <filesystem>
 #include <vector>
 
@@ -18,15 +15,15 @@ struct TransferCase {
   Behaviour behaviour;
   std::optional<std::string> part_before;
   std::optional<std::string> target_before;
-  std::vector<std::string> events; // fnmatch patterns; {id} and {path} are filled in
+  std::vector<std::string> events; // {id} and {path} are filled in
   std::optional<std::string> target_after;
   std::optional<std::string> part_after;
   std::vector<std::string> ranges; // Range headers that /file saw, in order
 };
 
 std::string fill(std::string pattern, std::uint64_t id, const std::string& path) {
-  for (const auto& [key, value] :
-       {std::pair<std::string, std::string>{"{id}", std::to_string(id)}, {"{path}", path}}) {
+  for (const auto& [key, value] : {std::pair<std::string, std::string>{"{id}", std::to_string(id)},
+                                   {"{path}", in_json(path)}}) {
     for (auto at = pattern.find(key); at != std::string::npos; at = pattern.find(key))
       pattern.replace(at, key.size(), value);
   }
@@ -221,7 +218,7 @@ TEST_F(TransferCases, FinalFilesEventsAndRequests) {
 
     ASSERT_EQ(lines.size(), c.events.size()) << ::testing::PrintToString(lines);
     for (std::size_t i = 0; i < lines.size(); ++i)
-      EXPECT_EQ(::fnmatch(fill(c.events[i], id, path).c_str(), lines[i].c_str(), 0), 0) << lines[i];
+      EXPECT_EQ(lines[i], fill(c.events[i], id, path));
     EXPECT_FALSE(state_.find(id)) << "the id must leave the registry before the final event";
     EXPECT_EQ(read_file(path), c.target_after);
     EXPECT_EQ(read_file(path + ".part"), c.part_after);
@@ -286,7 +283,10 @@ TEST_F(TransferCases, SlowTransferReportsConsistentProgress) {
     EXPECT_EQ(json["total"], kSize);
     EXPECT_GT(json["loaded"].get<std::uint64_t>(), previous);
     EXPECT_GT(json["speed"].get<double>(), 0.0);
-    EXPECT_GE(json["eta"].get<std::uint64_t>(), 1u);
+    // A report may fall on the last chunk, when nothing is left.
+    if (json["loaded"].get<std::uint64_t>() < kSize) {
+      EXPECT_GE(json["eta"].get<std::uint64_t>(), 1u);
+    }
     previous = json["loaded"];
   }
   EXPECT_EQ(lines[lines.size() - 2], fill(done(kSize), 3, path));

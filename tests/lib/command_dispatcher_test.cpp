@@ -91,6 +91,9 @@ TEST(CommandDispatcher, RejectsTheFirstMissingOrIllTypedArgument) {
       });
 }
 
+// The answers of a Linux build, which refuses the Windows player and finds the legacy file by
+// the XDG rules.
+#ifndef _WIN32
 TEST(CommandDispatcher, RunsTheCommandBodiesOnValidArguments) {
   TestApp app(dispatcher_builder());
   const std::string empty_home = testing::TempDir() + "dispatcher-empty-home";
@@ -110,6 +113,7 @@ TEST(CommandDispatcher, RunsTheCommandBodiesOnValidArguments) {
                       "only absolute http(s) URLs can be played"},
                  });
 }
+#endif
 
 TEST(CommandDispatcher, AnswersMissingStateByNamingIt) {
   shell::Builder builder;

@@ -36,11 +36,16 @@ public:
 
 private:
   void apply(const std::optional<std::string>& value) const {
+#ifdef _WIN32
+    // Windows knows no empty variable: setting one to "" removes it.
+    _putenv_s(name_.c_str(), value ? value->c_str() : "");
+#else
     if (value) {
       setenv(name_.c_str(), value->c_str(), 1);
     } else {
       unsetenv(name_.c_str());
     }
+#endif
   }
   std::string name_;
   std::optional<std::string> old_;
@@ -57,7 +62,8 @@ using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
 
 Database open_database(const fs::path& path) {
   sqlite3* raw = nullptr;
-  const int result = sqlite3_open(path.c_str(), &raw);
+  const std::u8string utf8 = path.u8string();
+  const int result = sqlite3_open(reinterpret_cast<const char*>(utf8.c_str()), &raw);
   Database db{raw};
   if (result != SQLITE_OK) {
     throw std::runtime_error("cannot open test database");
@@ -241,13 +247,16 @@ TEST(LegacyFile, UnusableFilesGiveNull) {
   std::ofstream(dir.path() / "garbage") << std::string(4096, 'x');
   std::ofstream(dir.path() / "empty").close();
   execute(open_database(dir.path() / "other-table").get(), "CREATE TABLE Items (key, value)");
-  const fs::path not_unicode = dir.path() / "\xFF.localstorage";
-  fs::copy_file(valid, not_unicode);
 
   for (const char* name : {"missing", "folder", "garbage", "empty", "other-table"}) {
     EXPECT_TRUE(read_legacy_data_from(dir.path() / name).is_null()) << name;
   }
+#ifndef _WIN32
+  // Windows names files in UTF-16, so there no name fails to convert.
+  const fs::path not_unicode = dir.path() / "\xFF.localstorage";
+  fs::copy_file(valid, not_unicode);
   EXPECT_TRUE(read_legacy_data_from(not_unicode).is_null());
+#endif
   EXPECT_EQ(read_legacy_data_from(valid)["token"], "t");
 }
 
