@@ -184,9 +184,16 @@ void Attempt::decide() {
   curl_easy_getinfo(easy_, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
   const auto range = parse_content_range(content_range_);
 
-  if (status == 416 && offset_ > 0 && range && !range->first && range->complete == offset_) {
-    plan_ = Plan::already_complete;
-    return;
+  if (status == 416 && offset_ > 0 && range && !range->first && range->complete) {
+    if (*range->complete == offset_) {
+      plan_ = Plan::already_complete;
+      return;
+    }
+    // A part file longer than the resource cannot be resumed; only a fresh start mends it.
+    if (*range->complete < offset_) {
+      plan_ = Plan::restart;
+      return;
+    }
   }
   if (status < 200 || status > 299)
     return fail(http_failure_text(status));
