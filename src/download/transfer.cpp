@@ -69,7 +69,7 @@ private:
   Outcome complete_existing();
   void fail(std::string message);
   bool final_head_arrived() const;
-  std::uint64_t loaded() const { return meter_ ? meter_->loaded() : offset_; }
+  std::uint64_t loaded() const;
   std::string curl_error_text(CURLcode result) const;
 
   const TransferRequest& request_;
@@ -290,6 +290,12 @@ bool Attempt::final_head_arrived() const {
   long status = 0;
   curl_easy_getinfo(easy_, CURLINFO_RESPONSE_CODE, &status);
   return head_complete_ && status >= 200 && (status < 300 || status > 399);
+}
+
+// Without a meter nothing has been written yet, and the part file holds what an earlier run
+// left; a restart from 0 does not cut it before the new answer arrives.
+std::uint64_t Attempt::loaded() const {
+  return meter_ ? meter_->loaded() : regular_file_size(part_path_);
 }
 
 std::string Attempt::curl_error_text(CURLcode result) const {
