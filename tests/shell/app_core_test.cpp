@@ -80,6 +80,8 @@ TEST(AppCore, AnswersMessagesWithoutTheInvokeKeyWithAnErrorAndRunsNothing) {
       {R"({"key":7,"cmd":"echo"})", without_key},
       {Json{{"key", key + "0"}, {"cmd", "echo"}}.dump(), without_key},
       {Json{{"key", key.substr(1)}, {"cmd", "echo"}}.dump(), without_key},
+      {Json{{"key", key.substr(0, 63) + (key.back() == 'a' ? 'b' : 'a')}, {"cmd", "echo"}}.dump(),
+       without_key},
       {"not json", malformed},
       {"[]", malformed},
       {"", malformed},

@@ -43,7 +43,7 @@ void AppCore::receive(const std::string& message, const Caller& caller, Responde
   const auto key = parsed.find("key");
   const auto cmd = parsed.find("cmd");
   if (key == parsed.end() || !key->is_string() ||
-      key->get_ref<const std::string&>() != invoke_key_) {
+      !is_invoke_key(key->get_ref<const std::string&>(), invoke_key_)) {
     send(false, kCallWithoutKey);
     return;
   }
