@@ -143,10 +143,11 @@ TEST_F(OpenerPluginTest, OpenPathTakesOnlyWebAddressesAndExistingLocalPaths) {
     ASSERT_TRUE(answer) << c.target;
     EXPECT_EQ(answer->ok, c.opened) << c.target;
     EXPECT_EQ(app->desktop().opened.size(), before + (c.opened ? 1 : 0)) << c.target;
-    if (!c.opened)
+    if (!c.opened) {
       EXPECT_EQ(answer->value, "Cannot open " + c.target +
                                    ": only absolute http(s) addresses and existing local paths "
                                    "can be opened");
+    }
   }
 }
 
