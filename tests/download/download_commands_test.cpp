@@ -56,6 +56,43 @@ TEST_F(DownloadCommands, CancelWhileTheRequestIsPendingLeavesNoPartFile) {
   EXPECT_FALSE(std::filesystem::exists(part_));
 }
 
+// Until the new answer's first byte, the part file still holds what earlier runs wrote.
+TEST_F(DownloadCommands, PauseBeforeAFreshStartReportsWhatThePartFileHolds) {
+  Behaviour ignore, wrong;
+  ignore.ranges = Behaviour::Ranges::ignore;
+  wrong.ranges = Behaviour::Ranges::wrong_start;
+  struct Case {
+    const char* name;
+    Behaviour behaviour;
+    std::size_t pause_at_request;
+  };
+  const Case cases[] = {
+      {"a 200 answering the resume", ignore, 1},
+      {"the new request after a wrong Content-Range", wrong, 2},
+  };
+  std::uint64_t id = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ++id;
+    events_.clear();
+    write_file(part_, source_.substr(0, 20000));
+    Behaviour behaviour = c.behaviour;
+    behaviour.on_request = [this, id, at = c.pause_at_request,
+                            seen = std::make_shared<std::size_t>(0)] {
+      if (++*seen == at)
+        pause_download(state_, id);
+    };
+    server_->set_behaviour(behaviour);
+
+    start(id, server_->url("/file"), path_);
+
+    EXPECT_EQ(events_.wait_finals(),
+              std::vector<std::string>{R"(download:paused {"id":)" + std::to_string(id) +
+                                       R"(,"loaded":20000})"});
+    EXPECT_EQ(read_file(part_), source_.substr(0, 20000));
+  }
+}
+
 // The registration stands in for a transfer that has been paused but has not ended yet, which a
 // real one does only for microseconds.
 TEST_F(DownloadCommands, StartRightAfterPauseIsIgnoredUntilTheTransferHasEnded) {

@@ -45,7 +45,8 @@ protected:
   std::vector<TransferCase> cases() const {
     const std::string& s = source_;
     const std::string head = s.substr(0, 20000);
-    Behaviour ignore, wrong, chunked, cut, cut_chunked, cut_resume;
+    Behaviour ignore, wrong, chunked, cut, cut_chunked, cut_resume, cut_at_once, cut_error,
+        cut_error_body;
     ignore.ranges = Behaviour::Ranges::ignore;
     wrong.ranges = Behaviour::Ranges::wrong_start;
     chunked.chunked = true;
@@ -53,6 +54,11 @@ protected:
     cut_resume.cut_after = 10000;
     cut_chunked.chunked = true;
     cut_chunked.cut_after = 30000;
+    cut_at_once.cut_after = 0;
+    cut_error.status = 503;
+    cut_error.cut_after = 0;
+    cut_error_body.status = 503;
+    cut_error_body.cut_after = 1000;
     return {
         {"fresh with a length", "/file", {}, {}, {}, {done(kSize), kComplete}, s, {}, {""}},
         {"206 resume", "/file", {}, head, {}, {done(kSize), kComplete}, s, {}, {"bytes=20000-"}},
@@ -83,15 +89,15 @@ protected:
          s,
          {},
          {"bytes=65536-"}},
-        {"416 on a longer part file",
+        {"416 on a longer part file starts over",
          "/file",
          {},
          s + "tail",
          {},
-         {error("HTTP 416 Range Not Satisfiable")},
+         {done(kSize), kComplete},
+         s,
          {},
-         s + "tail",
-         {"bytes=65540-"}},
+         {"bytes=65540-", ""}},
         {"no length", "/file", chunked, {}, {}, {done(kSize), kComplete}, s, {}, {""}},
         {"short body",
          "/file",
@@ -111,6 +117,42 @@ protected:
          {},
          s.substr(0, 30000),
          {"bytes=20000-"}},
+        {"body cut before its first byte",
+         "/file",
+         cut_at_once,
+         {},
+         {},
+         {error("Unvollständiger Download: 0 von 65536 Bytes empfangen")},
+         {},
+         "",
+         {""}},
+        {"body cut before its first byte on resume",
+         "/file",
+         cut_at_once,
+         head,
+         {},
+         {error("Unvollständiger Download: 20000 von 65536 Bytes empfangen")},
+         {},
+         head,
+         {"bytes=20000-"}},
+        {"error status with its body cut before the first byte",
+         "/file",
+         cut_error,
+         {},
+         {},
+         {error("HTTP 503 Service Unavailable")},
+         {},
+         {},
+         {""}},
+        {"error status with its body cut midway",
+         "/file",
+         cut_error_body,
+         {},
+         {},
+         {error("HTTP 503 Service Unavailable")},
+         {},
+         {},
+         {""}},
         {"connection dropped mid-body",
          "/file",
          cut_chunked,

@@ -3,6 +3,7 @@
 #include "shell/core/app_core.h"
 #include "shell/core/json.h"
 #include "shell/core/page_origin.h"
+#include "shell/ipc/page_json.h"
 #include "shell/platform/gtk/gtk.web_context.h"
 
 #include <memory>
@@ -87,34 +88,21 @@ IpcBridge::~IpcBridge() {
 gboolean IpcBridge::handle_message(WebKitUserContentManager*, JSCValue* value,
                                    WebKitScriptMessageReply* reply, gpointer self_pointer) {
   auto* self = static_cast<IpcBridge*>(self_pointer);
-  if (!jsc_value_is_string(value)) {
-    self->hold_unanswered(reply);
-    return TRUE;
-  }
-  GCharPtr text(jsc_value_to_string(value));
-  Caller caller{self->window_label_, is_app_page(self->view_, self->page_origin_)};
-
   // The reply needs a value of the page's script context; keep both until the answer comes.
   auto pending = std::shared_ptr<WebKitScriptMessageReply>(webkit_script_message_reply_ref(reply),
                                                            ReplyUnref());
   auto context = std::shared_ptr<JSCContext>(
       JSC_CONTEXT(g_object_ref(jsc_value_get_context(value))), GObjectUnref());
-  const bool accepted = self->app_.core().receive(
-      text.get(), caller, [pending, context](bool ok, const Json& answer) {
-        const std::string reply_text = Json{{"ok", ok}, {"value", answer}}.dump();
-        GObjectPtr<JSCValue> result(jsc_value_new_string(context.get(), reply_text.c_str()));
-        webkit_script_message_reply_return_value(pending.get(), result.get());
-      });
-  if (!accepted)
-    self->hold_unanswered(reply);
+  auto send = [pending, context](bool ok, const Json& answer) {
+    const std::string text = reply_text(ok, answer);
+    GObjectPtr<JSCValue> result(jsc_value_new_string(context.get(), text.c_str()));
+    webkit_script_message_reply_return_value(pending.get(), result.get());
+  };
+  // Anything but a text is no call; the core answers it as a malformed message.
+  GCharPtr text(jsc_value_is_string(value) ? jsc_value_to_string(value) : g_strdup(""));
+  Caller caller{self->window_label_, is_app_page(self->view_, self->page_origin_)};
+  self->app_.core().receive(text.get(), caller, std::move(send));
   return TRUE;
-}
-
-void IpcBridge::hold_unanswered(WebKitScriptMessageReply* reply) {
-  constexpr std::size_t kHeldReplies = 256;
-  if (unanswered_.size() == kHeldReplies)
-    unanswered_.pop_front();
-  unanswered_.emplace_back(webkit_script_message_reply_ref(reply), ReplyUnref());
 }
 
 } // namespace shell::gtk
