@@ -145,10 +145,12 @@ void WebView::connect_bridge() {
         if (FAILED(args->TryGetWebMessageAsString(message.put())) || !message.get())
           return S_OK;
         const std::string source = take_text([&](LPWSTR* out) { return args->get_Source(out); });
-        auto view = view_;
+        // The answer may come after the window has gone; the view is looked up only then, and
+        // no WebView2 object is held by a task that another thread could release.
         bridge_.receive(narrow(message.get()).value_or(""), source,
-                        [view](const std::string& answer) {
-                          view->PostWebMessageAsJson(widen(answer).c_str());
+                        [this](const std::string& answer) {
+                          if (view_)
+                            view_->PostWebMessageAsJson(widen(answer).c_str());
                         });
         return S_OK;
       });
