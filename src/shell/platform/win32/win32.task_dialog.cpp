@@ -1,4 +1,4 @@
-#include "shell/platform/win32/win32.task_dialog_plan.h"
+#include "shell/platform/win32/win32.task_dialog.h"
 
 #include "platform/windows/wide_text.h"
 
@@ -47,6 +47,26 @@ std::optional<std::size_t> pressed_button(const MessageDialog& dialog, int id) {
     return std::nullopt;
   const auto index = static_cast<std::size_t>(id - kFirstButtonId);
   return index < dialog.buttons.size() ? std::optional(index) : std::nullopt;
+}
+
+std::optional<std::size_t> run_task_dialog(const MessageDialog& dialog, HWND parent,
+                                           const std::string& fallback_title) {
+  const TaskDialogPlan plan = plan_task_dialog(dialog, fallback_title);
+  TASKDIALOGCONFIG config{};
+  config.cbSize = sizeof(config);
+  config.hwndParent = parent;
+  // Escape and the close button answer as the page's cancel answer, as on other desktops.
+  config.dwFlags = TDF_ALLOW_DIALOG_CANCELLATION | TDF_POSITION_RELATIVE_TO_WINDOW;
+  config.pszWindowTitle = plan.window_title.c_str();
+  config.pszMainIcon = plan.icon;
+  config.pszContent = plan.content.c_str();
+  config.cButtons = static_cast<UINT>(plan.buttons.size());
+  config.pButtons = plan.buttons.data();
+  config.nDefaultButton = plan.default_button;
+  int id = IDCANCEL;
+  if (FAILED(TaskDialogIndirect(&config, &id, nullptr, nullptr)))
+    return std::nullopt;
+  return pressed_button(dialog, id);
 }
 
 } // namespace shell::win32

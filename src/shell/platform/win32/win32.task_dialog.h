@@ -32,4 +32,8 @@ TaskDialogPlan plan_task_dialog(const MessageDialog& dialog, const std::string& 
 // and the close button give.
 std::optional<std::size_t> pressed_button(const MessageDialog& dialog, int id);
 
+// Shows the dialog, modal to `parent`, and answers which of the shell's buttons was pressed.
+std::optional<std::size_t> run_task_dialog(const MessageDialog& dialog, HWND parent,
+                                           const std::string& fallback_title);
+
 } // namespace shell::win32

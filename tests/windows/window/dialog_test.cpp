@@ -1,8 +1,13 @@
 #include "shell/platform/win32/win32.file_dialog_plan.h"
-#include "shell/platform/win32/win32.task_dialog_plan.h"
+#include "shell/platform/win32/win32.task_dialog.h"
 #include "windows_test_support.h"
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -13,6 +18,7 @@ using shell::MessageKind;
 using shell::win32::plan_file_dialog;
 using shell::win32::plan_task_dialog;
 using shell::win32::pressed_button;
+using shell::win32::run_task_dialog;
 
 // The shell's order, affirmative last: what the page's {"OkCancelCustom": ["Ja", "Nein"]} gives.
 MessageDialog question() {
@@ -59,6 +65,62 @@ TEST(TaskDialogPlan, TitleTextAndIconFollowTheRequest) {
   EXPECT_EQ(pressed_button(dialog, plan.buttons[0].nButtonID), 0u);
   dialog.kind = MessageKind::info;
   EXPECT_EQ(plan_task_dialog(dialog, "x").icon, TD_INFORMATION_ICON);
+}
+
+struct Button {
+  std::wstring text;
+  HWND hwnd;
+};
+
+BOOL CALLBACK collect_button(HWND hwnd, LPARAM data) {
+  wchar_t class_name[16]{};
+  GetClassNameW(hwnd, class_name, 16);
+  wchar_t text[64]{};
+  GetWindowTextW(hwnd, text, 64);
+  if (std::wstring(class_name) == L"Button" && text[0] != L'\0')
+    reinterpret_cast<std::vector<Button>*>(data)->push_back({text, hwnd});
+  return TRUE;
+}
+
+// Plays the user: waits for the dialog titled `title`, notes its buttons in the order they
+// stand, and presses the one labelled `press`, or closes the dialog when `press` is empty.
+std::vector<std::wstring> answer_dialog(const wchar_t* title, const std::wstring& press) {
+  HWND dialog = nullptr;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!dialog && std::chrono::steady_clock::now() < deadline) {
+    dialog = FindWindowW(nullptr, title);
+    Sleep(20);
+  }
+  if (!dialog)
+    return {};
+  std::vector<Button> buttons;
+  EnumChildWindows(dialog, collect_button, reinterpret_cast<LPARAM>(&buttons));
+  std::vector<std::wstring> labels;
+  for (const Button& button : buttons) {
+    labels.push_back(button.text);
+    if (button.text == press)
+      PostMessageW(button.hwnd, BM_CLICK, 0, 0);
+  }
+  if (press.empty())
+    PostMessageW(dialog, WM_CLOSE, 0, 0);
+  return labels;
+}
+
+TEST(TaskDialog, ShowsJaBeforeNeinAndAnswersWithThePressedButton) {
+  const MessageDialog dialog = question();
+  struct Case {
+    std::wstring press;
+    std::optional<std::size_t> answer;
+  };
+  const Case cases[] = {{L"Ja", 1}, {L"Nein", 0}, {L"", std::nullopt}};
+  for (const Case& c : cases) {
+    std::vector<std::wstring> labels;
+    std::thread user([&] { labels = answer_dialog(L"Abmelden", c.press); });
+    const auto pressed = run_task_dialog(dialog, nullptr, "Movra Downloader");
+    user.join();
+    EXPECT_EQ(labels, (std::vector<std::wstring>{L"Ja", L"Nein"}));
+    EXPECT_EQ(pressed, c.answer) << movra::windows_testing::utf8(c.press);
+  }
 }
 
 TEST(FileDialogPlan, OptionsFollowTheMode) {
