@@ -27,7 +27,9 @@ BOOL CALLBACK find_dialog(HWND hwnd, LPARAM data) {
   GetWindowThreadProcessId(hwnd, &owner);
   wchar_t class_name[16]{};
   GetClassNameW(hwnd, class_name, 16);
-  if (owner != collected->process_id || std::wstring(class_name) != L"#32770")
+  // A dialog is shown once its controls hold their texts.
+  if (owner != collected->process_id || std::wstring(class_name) != L"#32770" ||
+      !IsWindowVisible(hwnd))
     return TRUE;
   collected->dialog = hwnd;
   return FALSE;

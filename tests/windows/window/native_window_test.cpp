@@ -50,7 +50,7 @@ TEST(NativeWindow, OpensAsConfiguredCentredOnTheWorkArea) {
   EXPECT_EQ(state.title, "Movra Downloader");
   EXPECT_EQ(state.inner_size.width, 1000);
   EXPECT_EQ(state.inner_size.height, 700);
-  const SIZE outer = outer_size_for({1000, 700}, WS_OVERLAPPEDWINDOW, WS_EX_APPWINDOW);
+  const SIZE outer = outer_size_for({1000, 700}, WS_OVERLAPPEDWINDOW, WS_EX_APPWINDOW, 96);
   EXPECT_EQ(state.outer_size.width, outer.cx);
   EXPECT_EQ(state.outer_size.height, outer.cy);
   const POINT corner = centred_in(outer, work_area());
@@ -71,7 +71,7 @@ TEST(NativeWindow, CannotBeMadeSmallerThanItsMinimumClientSize) {
   NativeWindow window(main_window_config(), {});
   MINMAXINFO limits{};
   SendMessageW(window.hwnd(), WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&limits));
-  const SIZE least = outer_size_for({450, 500}, WS_OVERLAPPEDWINDOW, WS_EX_APPWINDOW);
+  const SIZE least = outer_size_for({450, 500}, WS_OVERLAPPEDWINDOW, WS_EX_APPWINDOW, 96);
   EXPECT_EQ(limits.ptMinTrackSize.x, least.cx);
   EXPECT_EQ(limits.ptMinTrackSize.y, least.cy);
 
@@ -106,6 +106,19 @@ TEST(NativeWindow, TellsItsOwnerOfSizeMinimisingAndTheEnd) {
   window.close();
   EXPECT_TRUE(pump_until([&] { return destroyed; }));
   EXPECT_EQ(window.hwnd(), nullptr);
+}
+
+TEST(ScaledTo, TurnsConfiguredSizesIntoTheMonitorsPixels) {
+  using shell::win32::scaled_to;
+  const struct {
+    UINT dpi;
+    SIZE pixels;
+  } cases[] = {{96, {1000, 700}}, {120, {1250, 875}}, {144, {1500, 1050}}, {192, {2000, 1400}}};
+  for (const auto& c : cases) {
+    const SIZE pixels = scaled_to({1000, 700}, c.dpi);
+    EXPECT_EQ(pixels.cx, c.pixels.cx) << c.dpi;
+    EXPECT_EQ(pixels.cy, c.pixels.cy) << c.dpi;
+  }
 }
 
 TEST(CentredIn, KeepsTheWindowInsideTheArea) {

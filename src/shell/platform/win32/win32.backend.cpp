@@ -68,6 +68,9 @@ void Win32Backend::run(AppHandle app) {
   // WebView2 and the shell's dialogs want a single-threaded apartment on the UI thread.
   if (FAILED(OleInitialize(nullptr)))
     throw std::runtime_error("cannot initialise COM on the main thread");
+  // Drawn at each monitor's own scale rather than blurred by the system's bitmap stretching;
+  // WebView2 follows the window's scale by itself.
+  SetProcessDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2);
   core_ = &app.core();
   create_message_window();
   desktop_.start(app, message_window_.load());

@@ -43,9 +43,14 @@ LONG whole_pixels(double value) {
 
 } // namespace
 
-SIZE outer_size_for(SIZE client, DWORD style, DWORD extended_style) {
+SIZE scaled_to(SIZE logical, UINT dpi) {
+  return {MulDiv(logical.cx, static_cast<int>(dpi), USER_DEFAULT_SCREEN_DPI),
+          MulDiv(logical.cy, static_cast<int>(dpi), USER_DEFAULT_SCREEN_DPI)};
+}
+
+SIZE outer_size_for(SIZE client, DWORD style, DWORD extended_style, UINT dpi) {
   RECT frame{0, 0, client.cx, client.cy};
-  AdjustWindowRectEx(&frame, style, FALSE, extended_style);
+  AdjustWindowRectExForDpi(&frame, style, FALSE, extended_style, dpi);
   return {frame.right - frame.left, frame.bottom - frame.top};
 }
 
@@ -61,8 +66,10 @@ NativeWindow::NativeWindow(const WindowConfig& config, WindowEvents events)
   register_window_class(&NativeWindow::procedure);
   const Rgba& colour = config.background_color;
   background_ = CreateSolidBrush(RGB(colour.red, colour.green, colour.blue));
-  const SIZE outer = outer_size_for({whole_pixels(config.width), whole_pixels(config.height)},
-                                    kStyle, kExtendedStyle);
+  // The window opens on the primary monitor, whose DPI is the system's.
+  const UINT dpi = GetDpiForSystem();
+  const SIZE client = scaled_to({whole_pixels(config.width), whole_pixels(config.height)}, dpi);
+  const SIZE outer = outer_size_for(client, kStyle, kExtendedStyle, dpi);
   const POINT corner = centred_in(outer, primary_work_area());
   hwnd_ = CreateWindowExW(kExtendedStyle, kWindowClass,
                           movra::platform::widen(config.title).c_str(), kStyle, corner.x, corner.y,
@@ -105,9 +112,17 @@ LRESULT CALLBACK NativeWindow::procedure(HWND hwnd, UINT message, WPARAM wparam,
 LRESULT NativeWindow::handle(UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
   case WM_GETMINMAXINFO: {
-    const SIZE least = outer_size_for(min_client_, kStyle, kExtendedStyle);
+    const UINT dpi = GetDpiForWindow(hwnd_);
+    const SIZE least = outer_size_for(scaled_to(min_client_, dpi), kStyle, kExtendedStyle, dpi);
     auto* limits = reinterpret_cast<MINMAXINFO*>(lparam);
     limits->ptMinTrackSize = {least.cx, least.cy};
+    return 0;
+  }
+  case WM_DPICHANGED: {
+    // Moved to a monitor of another scale: the system proposes the same size in its pixels.
+    const auto* proposed = reinterpret_cast<const RECT*>(lparam);
+    SetWindowPos(hwnd_, nullptr, proposed->left, proposed->top, proposed->right - proposed->left,
+                 proposed->bottom - proposed->top, SWP_NOZORDER | SWP_NOACTIVATE);
     return 0;
   }
   case WM_ERASEBKGND: {
