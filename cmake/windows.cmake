@@ -1,29 +1,25 @@
-# The Windows back end, as far as it can be built here. The window and web view need the WebView2
-# SDK, and the transfer, the legacy reader's SQLite part, the asset table and the updater need
-# libcurl, SQLite, Brotli and libsodium, none of which has a Windows build to link against. What
-# remains builds with mingw-w64 and runs its tests under wine (scripts/test-windows):
-#   the environment and path helpers, the playback launcher, the legacy file's location, the
-#   part-file operations, the user agent, and the executable with its resources.
+# The Windows build, cross-compiled with mingw-w64 (--toolchain cmake/mingw-w64-x86_64.cmake) from
+# the same sources as the Linux one. Its libraries come from a prefix cross-built from Debian's
+# source packages; the tools that run during the build are built for the build machine
+# (tools/host_tools.cmake).
 if(NOT CMAKE_SYSTEM_NAME STREQUAL "Windows")
-  message(FATAL_ERROR
-          "MOVRA_WINDOWS_BACKEND builds for Windows: configure with "
-          "--toolchain ${PROJECT_SOURCE_DIR}/cmake/mingw-w64-x86_64.cmake")
+  message(FATAL_ERROR "The Windows build needs the mingw-w64 toolchain: configure with "
+                      "--toolchain ${PROJECT_SOURCE_DIR}/cmake/mingw-w64-x86_64.cmake")
 endif()
 enable_language(RC)
 
-# Programs side by side, so that the tests find the executable and the stand-in player.
+# Keeps <windows.h> from defining min and max as macros and from pulling in what nobody here uses.
+add_compile_definitions(NOMINMAX WIN32_LEAN_AND_MEAN)
+# Programs side by side, so that the tests find the executable and their stand-ins.
 set(CMAKE_RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/bin")
-file(READ "${PROJECT_SOURCE_DIR}/config/app.json" MOVRA_APP_JSON)
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
-             "${PROJECT_SOURCE_DIR}/config/app.json")
 
-add_subdirectory(src/lib/platform)
-add_subdirectory(src/lib/playback)
-add_subdirectory(src/lib/legacy_data)
-add_subdirectory(src/download/windows)
-add_subdirectory(windows)
+include(${CMAKE_CURRENT_LIST_DIR}/windows-libraries.cmake)
 
-include(CTest)
-if(BUILD_TESTING)
-  add_subdirectory(tests/windows)
-endif()
+# nlohmann-json is header-only and the same for every system: the build machine's copy serves,
+# from a folder that holds nothing else, so no other host header can shadow mingw's own.
+find_path(MOVRA_NLOHMANN_JSON_INCLUDE nlohmann/json.hpp NO_CMAKE_FIND_ROOT_PATH REQUIRED)
+set(_json_include "${CMAKE_BINARY_DIR}/host-headers")
+file(MAKE_DIRECTORY "${_json_include}")
+file(CREATE_LINK "${MOVRA_NLOHMANN_JSON_INCLUDE}/nlohmann" "${_json_include}/nlohmann" SYMBOLIC)
+add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED GLOBAL)
+target_include_directories(nlohmann_json::nlohmann_json SYSTEM INTERFACE "${_json_include}")

@@ -9,6 +9,9 @@ set(MOVRA_UPDATE_HOST "https://updates.movra.de" CACHE STRING
 set(MOVRA_UPDATE_PUBKEY
     "dW50cnVzdGVkIGNvbW1lbnQ6IG1pbmlzaWduIHB1YmxpYyBrZXkgNzM2RjUyRUNDRDAzOTVCQwpSV1M4bFFQTjdGSnZjdzN3WWo4ZEltZGgrYlAvVVFIWTVabmJNV2Z4Q29kaDU1QnY0VnFISk85OAo="
     CACHE STRING "Update signature public key: base64 of the two-line minisign public key text")
+option(MOVRA_DEV_PAGE
+       "Development build: the window loads the page from the development server (build.devUrl)"
+       OFF)
 
 if(NOT MOVRA_SERVICE_API_KEY MATCHES "^[A-Za-z0-9]+$")
   message(FATAL_ERROR "MOVRA_SERVICE_API_KEY must consist of ASCII letters and digits")

@@ -1,10 +1,8 @@
 #include "lib/fatal.h"
 #include "lib/run.h"
-
-#include <string>
-#include <vector>
+#include "platform/arguments.h"
 
 int main(int argc, char** argv) {
   movra::install_terminate_handler();
-  movra::run(std::vector<std::string>(argv + 1, argv + argc));
+  movra::run(movra::platform::program_arguments(argc, argv));
 }

@@ -3,8 +3,6 @@
 #include "download/download_task.h"
 #include "download/part_file.h"
 
-#include <unistd.h>
-
 #include <thread>
 #include <utility>
 
@@ -35,7 +33,7 @@ void cancel_download(DownloadState& state, std::uint64_t id, const std::string& 
   }
   if (state.part_in_use(part_file_key(path), token ? &*token : nullptr))
     return;
-  ::unlink(part_path(path).c_str());
+  remove_part_file(part_path(path));
 }
 
 std::uint64_t partial_size(const std::string& path) {

@@ -1,6 +1,10 @@
 #pragma once
 
+#ifdef _WIN32
+#include "platform/windows/unique_handle.h"
+#else
 #include "download/unique_fd.h"
+#endif
 
 #include <cstddef>
 #include <cstdint>
@@ -9,14 +13,11 @@
 
 namespace movra::download {
 
-// The system's message for `error` followed by its number, e.g. "No such file or directory (2)".
-std::string os_error_text(int error);
-
 // The part file of `path`: the path with ".part" appended as plain text.
 std::string part_path(const std::string& path);
 
-// One name for all spellings of the same part file ("a/./b.part", "a/b.part"), so that two
-// transfers cannot share it unnoticed.
+// One name for all spellings of the same part file (a/./b.part, a/b.part, and on Windows
+// A\B.PART), so that two transfers cannot share it unnoticed.
 std::string part_file_key(const std::string& path);
 
 // Size of the regular file at `path` (links followed); 0 for anything else or on any failure.
@@ -25,8 +26,13 @@ std::uint64_t regular_file_size(const std::string& path);
 // Creates the parent folder of `path` with every missing ancestor; the error text on failure.
 std::optional<std::string> create_parent_folders(const std::string& path);
 
-// The part file a transfer writes, as one descriptor. Opened without following a link in its
-// last component, so a planted symlink cannot redirect the writes.
+// Deletes the file at `path`, also while a transfer still holds it open; the error text on failure.
+std::optional<std::string> remove_part_file(const std::string& path);
+
+// The part file a transfer writes, as one descriptor or handle. Opened without following a link in
+// its last component, so a planted link cannot redirect the writes. On Windows others may read,
+// delete or rename it while it is open, as they can on Linux: a cancel deletes the file of a
+// transfer that has not let go of it yet.
 class PartFile {
 public:
   // Opens or creates the file without truncating it; the error text on failure.
@@ -42,15 +48,20 @@ public:
   // Waits until everything written is on the disk.
   std::optional<std::string> sync();
 
-  void close() { fd_.reset(); }
+  void close() { file_.reset(); }
 
 private:
-  UniqueFd fd_;
+#ifdef _WIN32
+  platform::UniqueHandle file_;
+#else
+  UniqueFd file_;
   std::uint64_t unsynced_ = 0;
   std::uint64_t position_ = 0;
+#endif
 };
 
-// Moves the finished part file onto the target, replacing it, and makes the move durable.
+// Moves the finished part file onto the target, replacing it, and makes the move durable: the
+// move is on the disk when this returns.
 std::optional<std::string> commit_part_file(const std::string& part, const std::string& target);
 
 } // namespace movra::download

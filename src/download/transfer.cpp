@@ -68,7 +68,8 @@ private:
   Outcome write_complete();
   Outcome complete_existing();
   void fail(std::string message);
-  std::uint64_t loaded() const { return meter_ ? meter_->loaded() : offset_; }
+  bool final_head_arrived() const;
+  std::uint64_t loaded() const;
   std::string curl_error_text(CURLcode result) const;
 
   const TransferRequest& request_;
@@ -79,6 +80,7 @@ private:
   CURL* easy_ = nullptr;
   char error_buffer_[CURL_ERROR_SIZE] = {};
   std::string content_range_;
+  bool head_complete_ = false; // the blank line after the last response's headers has arrived
   Plan plan_ = Plan::undecided;
   std::string failure_;
   bool length_known_ = false;
@@ -154,7 +156,9 @@ std::optional<Outcome> Attempt::perform(CURLM* multi) {
 }
 
 std::optional<Outcome> Attempt::finish(CURLcode result) {
-  if (plan_ == Plan::undecided && result == CURLE_OK)
+  // A body cut before its first byte still leaves a whole answer to judge, and its status and
+  // length say more than libcurl's text about the cut.
+  if (plan_ == Plan::undecided && (result == CURLE_OK || final_head_arrived()))
     decide();
   switch (plan_) {
   case Plan::undecided:
@@ -184,9 +188,16 @@ void Attempt::decide() {
   curl_easy_getinfo(easy_, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
   const auto range = parse_content_range(content_range_);
 
-  if (status == 416 && offset_ > 0 && range && !range->first && range->complete == offset_) {
-    plan_ = Plan::already_complete;
-    return;
+  if (status == 416 && offset_ > 0 && range && !range->first && range->complete) {
+    if (*range->complete == offset_) {
+      plan_ = Plan::already_complete;
+      return;
+    }
+    // A part file longer than the resource cannot be resumed; only a fresh start mends it.
+    if (*range->complete < offset_) {
+      plan_ = Plan::restart;
+      return;
+    }
   }
   if (status < 200 || status > 299)
     return fail(http_failure_text(status));
@@ -274,6 +285,19 @@ void Attempt::fail(std::string message) {
   plan_ = Plan::fail;
 }
 
+// libcurl follows a 3xx head, so what failed after one was the next request, not this answer.
+bool Attempt::final_head_arrived() const {
+  long status = 0;
+  curl_easy_getinfo(easy_, CURLINFO_RESPONSE_CODE, &status);
+  return head_complete_ && status >= 200 && (status < 300 || status > 399);
+}
+
+// Without a meter nothing has been written yet, and the part file holds what an earlier run
+// left; a restart from 0 does not cut it before the new answer arrives.
+std::uint64_t Attempt::loaded() const {
+  return meter_ ? meter_->loaded() : regular_file_size(part_path_);
+}
+
 std::string Attempt::curl_error_text(CURLcode result) const {
   return error_buffer_[0] != '\0' ? std::string(error_buffer_) : curl_easy_strerror(result);
 }
@@ -283,10 +307,14 @@ std::size_t Attempt::on_header(char* data, std::size_t size, std::size_t count, 
   const std::string_view line(data, size * count);
   // Every response of a redirect chain starts with a status line; only the last one counts.
   try {
-    if (line.starts_with("HTTP/"))
+    if (line.starts_with("HTTP/")) {
       attempt.content_range_.clear();
-    else if (is_header(line, "content-range"))
+      attempt.head_complete_ = false;
+    } else if (line == "\r\n" || line == "\n") {
+      attempt.head_complete_ = true;
+    } else if (is_header(line, "content-range")) {
       attempt.content_range_ = line.substr(line.find(':') + 1);
+    }
   } catch (...) {
     return 0;
   }

@@ -85,6 +85,7 @@ shell::Context app_context(const shell::EmbeddedAssets& assets) {
   context.windows.push_back(main_window());
   context.frontend_dist = config::kFrontendDist;
   context.dev_url = config::kDevUrl;
+  context.load_dev_url = config::kDevPage;
   context.plugins = plugin_settings();
   context.assets = &assets;
   context.package = package_info();

@@ -64,4 +64,13 @@ std::optional<std::string> read_string(const shell::Invoke& invoke, std::string_
   return std::nullopt;
 }
 
+std::optional<std::string> read_path(const shell::Invoke& invoke, std::string_view key) {
+  auto path = read_string(invoke, key);
+  if (path && path->find('\0') != std::string::npos) {
+    reject(invoke, key, "invalid value: a path with a NUL character");
+    return std::nullopt;
+  }
+  return path;
+}
+
 } // namespace movra

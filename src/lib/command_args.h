@@ -17,6 +17,10 @@ std::optional<std::uint64_t> read_id(const shell::Invoke& invoke, std::string_vi
 
 std::optional<std::string> read_string(const shell::Invoke& invoke, std::string_view key);
 
+// A file path. The system reads a path only up to its first NUL, so a path holding one would
+// name another file than the text the page sent; it is refused.
+std::optional<std::string> read_path(const shell::Invoke& invoke, std::string_view key = "path");
+
 // Managed state; the page never sends it, so only a missing registration can fail.
 template <class T> T* read_state(const shell::Invoke& invoke) {
   T* state = invoke.app.state<T>();

@@ -31,7 +31,7 @@ void os_arch(shell::Invoke& invoke) {
 }
 
 void partial_size_command(shell::Invoke& invoke) {
-  if (const auto path = read_string(invoke, "path"))
+  if (const auto path = read_path(invoke))
     invoke.responder.resolve(download::partial_size(*path));
 }
 
@@ -45,7 +45,7 @@ void start_download_command(shell::Invoke& invoke) {
   auto url = read_string(invoke, "url");
   if (!url)
     return;
-  auto path = read_string(invoke, "path");
+  auto path = read_path(invoke);
   if (!path)
     return;
   download::start_download(invoke.app, *state, *id, std::move(*url), std::move(*path));
@@ -69,7 +69,7 @@ void cancel_download_command(shell::Invoke& invoke) {
   const auto id = read_id(invoke);
   if (!id)
     return;
-  if (const auto path = read_string(invoke, "path")) {
+  if (const auto path = read_path(invoke)) {
     download::cancel_download(*state, *id, *path);
     invoke.responder.resolve(nullptr);
   }

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <system_error>
 
 namespace movra {
 
@@ -25,8 +26,7 @@ void* build_context(void* argument) {
 }
 
 std::string system_error(int code) {
-  return std::string(strerrordesc_np(code) ? strerrordesc_np(code) : "unknown error") +
-         " (os error " + std::to_string(code) + ")";
+  return std::generic_category().message(code) + " (os error " + std::to_string(code) + ")";
 }
 
 struct ThreadAttributes {

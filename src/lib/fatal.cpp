@@ -6,17 +6,23 @@
 #include <cstdlib>
 #include <exception>
 #include <string>
+#include <thread>
 
 namespace movra {
 
 namespace {
 
+// Static initialisation runs on the process's first thread. That thread is reported by its role:
+// on Linux it carries the program's name, on Windows none.
+const std::thread::id main_thread = std::this_thread::get_id();
+
 std::string current_thread_name() {
+  if (std::this_thread::get_id() == main_thread)
+    return "main";
   char name[16] = {};
   if (pthread_getname_np(pthread_self(), name, sizeof name) != 0 || name[0] == '\0')
     return "<unnamed>";
-  // The process's first thread carries the program's name; report it by its role.
-  return std::string(name) == program_invocation_short_name ? "main" : name;
+  return name;
 }
 
 [[noreturn]] void on_terminate() {

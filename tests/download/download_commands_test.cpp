@@ -56,6 +56,43 @@ TEST_F(DownloadCommands, CancelWhileTheRequestIsPendingLeavesNoPartFile) {
   EXPECT_FALSE(std::filesystem::exists(part_));
 }
 
+// Until the new answer's first byte, the part file still holds what earlier runs wrote.
+TEST_F(DownloadCommands, PauseBeforeAFreshStartReportsWhatThePartFileHolds) {
+  Behaviour ignore, wrong;
+  ignore.ranges = Behaviour::Ranges::ignore;
+  wrong.ranges = Behaviour::Ranges::wrong_start;
+  struct Case {
+    const char* name;
+    Behaviour behaviour;
+    std::size_t pause_at_request;
+  };
+  const Case cases[] = {
+      {"a 200 answering the resume", ignore, 1},
+      {"the new request after a wrong Content-Range", wrong, 2},
+  };
+  std::uint64_t id = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ++id;
+    events_.clear();
+    write_file(part_, source_.substr(0, 20000));
+    Behaviour behaviour = c.behaviour;
+    behaviour.on_request = [this, id, at = c.pause_at_request,
+                            seen = std::make_shared<std::size_t>(0)] {
+      if (++*seen == at)
+        pause_download(state_, id);
+    };
+    server_->set_behaviour(behaviour);
+
+    start(id, server_->url("/file"), path_);
+
+    EXPECT_EQ(events_.wait_finals(),
+              std::vector<std::string>{R"(download:paused {"id":)" + std::to_string(id) +
+                                       R"(,"loaded":20000})"});
+    EXPECT_EQ(read_file(part_), source_.substr(0, 20000));
+  }
+}
+
 // The registration stands in for a transfer that has been paused but has not ended yet, which a
 // real one does only for microseconds.
 TEST_F(DownloadCommands, StartRightAfterPauseIsIgnoredUntilTheTransferHasEnded) {
@@ -71,7 +108,7 @@ TEST_F(DownloadCommands, StartRightAfterPauseIsIgnoredUntilTheTransferHasEnded) 
   state_.remove(1, stopping);
   start(1, server_->url("/file"), path_);
   const auto lines = events_.wait_finals();
-  EXPECT_EQ(lines.back(), R"(download:complete {"id":1,"path":")" + path_ + "\"}");
+  EXPECT_EQ(lines.back(), R"(download:complete {"id":1,"path":")" + in_json(path_) + "\"}");
   EXPECT_EQ(server_->requests().size(), 1u) << "only the start after the end ran a transfer";
   EXPECT_EQ(read_file(path_), source_);
 }
@@ -114,12 +151,13 @@ TEST_F(DownloadCommands, SecondIdOnTheSameTargetFailsAndCannotDeleteTheFirstOnes
   const auto lines = events_.wait_finals();
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_EQ(lines[0], R"(download:error {"id":2,"message":"Another download is already writing )" +
-                          (dir_ / "." / "show.mp4.part").string() + "\"}");
+                          in_json((dir_ / "." / "show.mp4.part").string()) + "\"}");
   cancel_download(state_, 2, path_);
   EXPECT_TRUE(std::filesystem::exists(part_));
 
   server_->release();
-  EXPECT_EQ(events_.wait_finals(2).back(), R"(download:complete {"id":1,"path":")" + path_ + "\"}");
+  EXPECT_EQ(events_.wait_finals(2).back(),
+            R"(download:complete {"id":1,"path":")" + in_json(path_) + "\"}");
   EXPECT_EQ(read_file(path_), source_);
 }
 

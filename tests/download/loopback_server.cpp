@@ -116,6 +116,7 @@ void LoopbackServer::serve_file(const httplib::Request& request, httplib::Respon
   } else {
     response.status = 200;
   }
+  response.status = behaviour.status.value_or(response.status);
   const std::size_t length = size - start;
   if (behaviour.chunked) {
     auto sent = std::make_shared<std::size_t>(0);

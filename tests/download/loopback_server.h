@@ -19,6 +19,7 @@ struct Behaviour {
   enum class Ranges { honour, ignore, wrong_start };
   Ranges ranges = Ranges::honour;
   bool chunked = false;
+  std::optional<int> status;              // answers with this status, the body as usual
   std::optional<std::size_t> cut_after;   // closes the connection after this many body bytes
   std::optional<std::size_t> stall_after; // sends nothing more after this many until released
   bool hold_headers = false;              // answers only once released

@@ -1,9 +1,6 @@
 #include "download/transfer.h"
 #include "transfer_fixture.h"
 
-#include <fnmatch.h>
-#include <unistd.h>
-
 #include <filesystem>
 #include <vector>
 
@@ -18,15 +15,15 @@ struct TransferCase {
   Behaviour behaviour;
   std::optional<std::string> part_before;
   std::optional<std::string> target_before;
-  std::vector<std::string> events; // fnmatch patterns; {id} and {path} are filled in
+  std::vector<std::string> events; // {id} and {path} are filled in
   std::optional<std::string> target_after;
   std::optional<std::string> part_after;
   std::vector<std::string> ranges; // Range headers that /file saw, in order
 };
 
 std::string fill(std::string pattern, std::uint64_t id, const std::string& path) {
-  for (const auto& [key, value] :
-       {std::pair<std::string, std::string>{"{id}", std::to_string(id)}, {"{path}", path}}) {
+  for (const auto& [key, value] : {std::pair<std::string, std::string>{"{id}", std::to_string(id)},
+                                   {"{path}", in_json(path)}}) {
     for (auto at = pattern.find(key); at != std::string::npos; at = pattern.find(key))
       pattern.replace(at, key.size(), value);
   }
@@ -48,7 +45,8 @@ protected:
   std::vector<TransferCase> cases() const {
     const std::string& s = source_;
     const std::string head = s.substr(0, 20000);
-    Behaviour ignore, wrong, chunked, cut, cut_chunked, cut_resume;
+    Behaviour ignore, wrong, chunked, cut, cut_chunked, cut_resume, cut_at_once, cut_error,
+        cut_error_body;
     ignore.ranges = Behaviour::Ranges::ignore;
     wrong.ranges = Behaviour::Ranges::wrong_start;
     chunked.chunked = true;
@@ -56,6 +54,11 @@ protected:
     cut_resume.cut_after = 10000;
     cut_chunked.chunked = true;
     cut_chunked.cut_after = 30000;
+    cut_at_once.cut_after = 0;
+    cut_error.status = 503;
+    cut_error.cut_after = 0;
+    cut_error_body.status = 503;
+    cut_error_body.cut_after = 1000;
     return {
         {"fresh with a length", "/file", {}, {}, {}, {done(kSize), kComplete}, s, {}, {""}},
         {"206 resume", "/file", {}, head, {}, {done(kSize), kComplete}, s, {}, {"bytes=20000-"}},
@@ -86,15 +89,15 @@ protected:
          s,
          {},
          {"bytes=65536-"}},
-        {"416 on a longer part file",
+        {"416 on a longer part file starts over",
          "/file",
          {},
          s + "tail",
          {},
-         {error("HTTP 416 Range Not Satisfiable")},
+         {done(kSize), kComplete},
+         s,
          {},
-         s + "tail",
-         {"bytes=65540-"}},
+         {"bytes=65540-", ""}},
         {"no length", "/file", chunked, {}, {}, {done(kSize), kComplete}, s, {}, {""}},
         {"short body",
          "/file",
@@ -114,6 +117,42 @@ protected:
          {},
          s.substr(0, 30000),
          {"bytes=20000-"}},
+        {"body cut before its first byte",
+         "/file",
+         cut_at_once,
+         {},
+         {},
+         {error("Unvollständiger Download: 0 von 65536 Bytes empfangen")},
+         {},
+         "",
+         {""}},
+        {"body cut before its first byte on resume",
+         "/file",
+         cut_at_once,
+         head,
+         {},
+         {error("Unvollständiger Download: 20000 von 65536 Bytes empfangen")},
+         {},
+         head,
+         {"bytes=20000-"}},
+        {"error status with its body cut before the first byte",
+         "/file",
+         cut_error,
+         {},
+         {},
+         {error("HTTP 503 Service Unavailable")},
+         {},
+         {},
+         {""}},
+        {"error status with its body cut midway",
+         "/file",
+         cut_error_body,
+         {},
+         {},
+         {error("HTTP 503 Service Unavailable")},
+         {},
+         {},
+         {""}},
         {"connection dropped mid-body",
          "/file",
          cut_chunked,
@@ -221,7 +260,7 @@ TEST_F(TransferCases, FinalFilesEventsAndRequests) {
 
     ASSERT_EQ(lines.size(), c.events.size()) << ::testing::PrintToString(lines);
     for (std::size_t i = 0; i < lines.size(); ++i)
-      EXPECT_EQ(::fnmatch(fill(c.events[i], id, path).c_str(), lines[i].c_str(), 0), 0) << lines[i];
+      EXPECT_EQ(lines[i], fill(c.events[i], id, path));
     EXPECT_FALSE(state_.find(id)) << "the id must leave the registry before the final event";
     EXPECT_EQ(read_file(path), c.target_after);
     EXPECT_EQ(read_file(path + ".part"), c.part_after);
@@ -286,7 +325,10 @@ TEST_F(TransferCases, SlowTransferReportsConsistentProgress) {
     EXPECT_EQ(json["total"], kSize);
     EXPECT_GT(json["loaded"].get<std::uint64_t>(), previous);
     EXPECT_GT(json["speed"].get<double>(), 0.0);
-    EXPECT_GE(json["eta"].get<std::uint64_t>(), 1u);
+    // A report may fall on the last chunk, when nothing is left.
+    if (json["loaded"].get<std::uint64_t>() < kSize) {
+      EXPECT_GE(json["eta"].get<std::uint64_t>(), 1u);
+    }
     previous = json["loaded"];
   }
   EXPECT_EQ(lines[lines.size() - 2], fill(done(kSize), 3, path));

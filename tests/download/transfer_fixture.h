@@ -5,6 +5,7 @@
 #include "event_log.h"
 #include "loopback_server.h"
 #include "shell/runtime/runtime.h"
+#include "temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -31,14 +32,16 @@ inline void write_file(const std::filesystem::path& path, const std::string& con
   std::ofstream(path, std::ios::binary) << content;
 }
 
+// `text` as it stands inside a JSON string of an event: a Windows path's backslashes escaped.
+inline std::string in_json(const std::string& text) {
+  const std::string quoted = shell::Json(text).dump();
+  return quoted.substr(1, quoted.size() - 2);
+}
+
 // A loopback server with a 64 KiB source, a runtime, a registry and a folder of its own. The
 // server goes first on tear-down so that nothing a test left behind can hold a transfer.
 class TransferFixture : public ::testing::Test {
 protected:
-  TransferFixture() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "movra-dl-XXXXXX").string();
-    dir_ = ::mkdtemp(pattern.data());
-  }
   ~TransferFixture() override {
     server_.reset();
     runtime_.reset();
@@ -49,7 +52,7 @@ protected:
     start_download(*runtime_, events_.emitter(), state_, id, url, path);
   }
 
-  std::filesystem::path dir_;
+  std::filesystem::path dir_ = testing_support::create_temp_dir("movra-dl");
   const std::string source_ = make_source(64 * 1024, 1);
   DownloadState state_;
   EventLog events_;

@@ -241,3 +241,45 @@ test("the archive with a running download, the details pane and the settings", a
   assert.equal(logout.top, 700 - 20 - 50, "sign-out sits at the bottom of the bar");
   await keep("settings-1000");
 });
+
+test("the details card wraps texts without a single space inside its width", async () => {
+  await resize(1000);
+  // The entry, not its icon: the count of running downloads lies over the icon.
+  await click(".sidebar li:has(> a[title=Downloads])");
+  await waitFor("the details card", () => present(".details-wrapper .details-body"));
+  // 100 KB without a space, appended beside what the page drew and cut into text nodes as the
+  // page cuts service texts (ui/src/views/details/displayText.ts), since WebKit stops wrapping
+  // one node after about 64 K characters.
+  const overflow = await session.execute(`
+    const card = document.querySelector(".details-wrapper");
+    const selectors = [".details-header-text h2", ".details-header-text p", ".details-body"];
+    const texts = selectors.map((selector) => {
+      const pieces = Array.from({ length: 13 }, () => document.createTextNode("x".repeat(8192)));
+      card.querySelector(selector).append(...pieces);
+      return pieces;
+    });
+    const box = card.getBoundingClientRect();
+    const pane = document.querySelector(".details");
+    const reach = (nodes) => {
+      const range = document.createRange();
+      range.setStartBefore(nodes[0]);
+      range.setEndAfter(nodes.at(-1));
+      return range.getBoundingClientRect().right;
+    };
+    return {
+      card: card.scrollWidth - card.clientWidth,
+      pane: pane.scrollWidth - pane.clientWidth,
+      outside: [
+        ...[...card.querySelectorAll("*")]
+          .filter((element) => element.getBoundingClientRect().right > box.right + 0.5)
+          .map((element) => element.className || element.tagName),
+        ...selectors.filter((_selector, index) => reach(texts[index]) > box.right + 0.5),
+      ],
+      cardWidth: box.width,
+    };`);
+  await keep("details-long-texts-1000");
+  assert.deepEqual(overflow.outside, [], "nothing reaches out of the card");
+  assert.equal(overflow.card, 0, "the card does not scroll sideways");
+  assert.equal(overflow.pane, 0, "the pane does not scroll sideways");
+  assert.ok(overflow.cardWidth <= 500, "the card keeps its width");
+});

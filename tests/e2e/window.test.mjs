@@ -73,14 +73,19 @@ test("the main window shows the embedded page and its IPC answers", async () => 
   });
 });
 
-test("a call without the invoke key gets no answer", async () => {
+test("a call without the invoke key is refused with an error", async () => {
   await withSession(async (session) => {
     await session.waitForPage();
-    for (const message of [
-      JSON.stringify({ cmd: "os_arch", args: {} }),
-      JSON.stringify({ key: "0".repeat(64), cmd: "os_arch", args: {} }),
+    const refused = (reason) => `answered: {"ok":false,"value":"call refused: ${reason}"}`;
+    for (const [message, reason] of [
+      [JSON.stringify({ cmd: "os_arch", args: {} }), "it does not carry this process's key"],
+      [
+        JSON.stringify({ key: "0".repeat(64), cmd: "os_arch", args: {} }),
+        "it does not carry this process's key",
+      ],
+      [42, "not a {key, cmd, args} object"],
     ]) {
-      assert.equal(await session.executeAsync(CALL_WITH_TIMEOUT, [message]), "no answer");
+      assert.equal(await session.executeAsync(CALL_WITH_TIMEOUT, [message]), refused(reason));
     }
   });
 });

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
 
 namespace {
@@ -82,6 +84,15 @@ TEST(CommandDispatcher, RejectsTheFirstMissingOrIllTypedArgument) {
           {"partial_size", R"({"path":false})", false,
            "invalid args `path` for command `partial_size`: invalid type: boolean `false`, "
            "expected a string"},
+          {"start_download", R"({"id":1,"url":"http://x/","path":"/tmp/x.mp4\u0000.txt"})", false,
+           "invalid args `path` for command `start_download`: invalid value: a path with a NUL "
+           "character"},
+          {"cancel_download", R"({"id":1,"path":"\u0000"})", false,
+           "invalid args `path` for command `cancel_download`: invalid value: a path with a NUL "
+           "character"},
+          {"partial_size", R"({"path":"/tmp/x.mp4\u0000"})", false,
+           "invalid args `path` for command `partial_size`: invalid value: a path with a NUL "
+           "character"},
           {"open_linux_playback", "{}", false,
            "invalid args `url` for command `open_linux_playback`: command open_linux_playback "
            "missing required key url"},
@@ -91,6 +102,9 @@ TEST(CommandDispatcher, RejectsTheFirstMissingOrIllTypedArgument) {
       });
 }
 
+// The answers of a Linux build, which refuses the Windows player and finds the legacy file by
+// the XDG rules.
+#ifndef _WIN32
 TEST(CommandDispatcher, RunsTheCommandBodiesOnValidArguments) {
   TestApp app(dispatcher_builder());
   const std::string empty_home = testing::TempDir() + "dispatcher-empty-home";
@@ -109,6 +123,25 @@ TEST(CommandDispatcher, RunsTheCommandBodiesOnValidArguments) {
                      {"open_linux_playback", R"({"url":"file:///etc/passwd"})", false,
                       "only absolute http(s) URLs can be played"},
                  });
+}
+#endif
+
+// Cut at the NUL, the part file of "show.mp4\0" would be the finished "show.mp4" itself.
+TEST(CommandDispatcher, APathWithANulLeavesTheFileBeforeItAlone) {
+  TestApp app(dispatcher_builder());
+  const std::filesystem::path folder = testing::TempDir() + "dispatcher-nul";
+  std::filesystem::create_directories(folder);
+  const std::filesystem::path finished = folder / "show.mp4";
+  std::ofstream(finished) << "finished";
+  const Json path = finished.string() + std::string(1, '\0');
+
+  for (const char* command : {"cancel_download", "partial_size"}) {
+    const auto answer = app.call(command, {{"id", 1}, {"path", path}});
+    ASSERT_TRUE(answer) << command;
+    EXPECT_FALSE(answer->ok) << command;
+  }
+  EXPECT_TRUE(std::filesystem::exists(finished));
+  std::filesystem::remove_all(folder);
 }
 
 TEST(CommandDispatcher, AnswersMissingStateByNamingIt) {

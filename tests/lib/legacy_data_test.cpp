@@ -6,9 +6,18 @@
 #include <sqlite3.h>
 #include <stdlib.h>
 
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/fsuid.h>
+#include <unistd.h>
+#endif
+
+#include <algorithm>
 #include <chrono>
 #include <fstream>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <thread>
 #include <variant>
 #include <vector>
@@ -36,11 +45,16 @@ public:
 
 private:
   void apply(const std::optional<std::string>& value) const {
+#ifdef _WIN32
+    // Windows knows no empty variable: setting one to "" removes it.
+    _putenv_s(name_.c_str(), value ? value->c_str() : "");
+#else
     if (value) {
       setenv(name_.c_str(), value->c_str(), 1);
     } else {
       unsetenv(name_.c_str());
     }
+#endif
   }
   std::string name_;
   std::optional<std::string> old_;
@@ -57,7 +71,8 @@ using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
 
 Database open_database(const fs::path& path) {
   sqlite3* raw = nullptr;
-  const int result = sqlite3_open(path.c_str(), &raw);
+  const std::u8string utf8 = path.u8string();
+  const int result = sqlite3_open(reinterpret_cast<const char*>(utf8.c_str()), &raw);
   Database db{raw};
   if (result != SQLITE_OK) {
     throw std::runtime_error("cannot open test database");
@@ -241,13 +256,16 @@ TEST(LegacyFile, UnusableFilesGiveNull) {
   std::ofstream(dir.path() / "garbage") << std::string(4096, 'x');
   std::ofstream(dir.path() / "empty").close();
   execute(open_database(dir.path() / "other-table").get(), "CREATE TABLE Items (key, value)");
-  const fs::path not_unicode = dir.path() / "\xFF.localstorage";
-  fs::copy_file(valid, not_unicode);
 
   for (const char* name : {"missing", "folder", "garbage", "empty", "other-table"}) {
     EXPECT_TRUE(read_legacy_data_from(dir.path() / name).is_null()) << name;
   }
+#ifndef _WIN32
+  // Windows names files in UTF-16, so there no name fails to convert.
+  const fs::path not_unicode = dir.path() / "\xFF.localstorage";
+  fs::copy_file(valid, not_unicode);
   EXPECT_TRUE(read_legacy_data_from(not_unicode).is_null());
+#endif
   EXPECT_EQ(read_legacy_data_from(valid)["token"], "t");
 }
 
@@ -272,6 +290,123 @@ TEST(LegacyFile, ReadsWebKitLocalStorage) {
   EXPECT_EQ(data["preferences"], R"({"theme":"dark","folder":"/home/jü/Videos"})");
   EXPECT_EQ(data["downloadHistory"], R"([{"title":"Straße 🎬","id":7}])");
 }
+
+// The previous version's file in write-ahead log mode, as SQLite leaves it when the last program
+// using it ends: with no -wal or -shm beside it.
+void write_closed_wal_file(const fs::path& path, const std::vector<Row>& rows) {
+  execute(open_database(path).get(), "PRAGMA journal_mode=WAL");
+  write_item_table(path, rows);
+}
+
+std::vector<std::string> names_in(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST(WalFile, IsReadWithoutLeavingFilesBesideIt) {
+  const TempDir dir;
+  const fs::path database = dir.path() / "file__0.localstorage";
+  write_closed_wal_file(database, {{text("token"), utf16le(u"t")}});
+  ASSERT_EQ(names_in(dir.path()), std::vector<std::string>{"file__0.localstorage"});
+
+  EXPECT_EQ(read_legacy_data_from(database)["token"], "t");
+  EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"file__0.localstorage"});
+}
+
+// Items the running version wrote may still be in its log only; the reader shares that log.
+TEST(WalFile, ReadsWhatARunningPreviousVersionWrote) {
+  const TempDir dir;
+  const fs::path database = dir.path() / "file__0.localstorage";
+  write_closed_wal_file(database, {{text("token"), utf16le(u"old")}});
+  const Database running = open_database(database);
+  execute(running.get(), "PRAGMA wal_autocheckpoint=0");
+  execute(running.get(), "UPDATE ItemTable SET value = x'6E0065007700'"); // "new" in UTF-16LE
+
+  EXPECT_EQ(read_legacy_data_from(database)["token"], "new");
+  execute(running.get(), "UPDATE ItemTable SET value = x'6E00'");
+  EXPECT_EQ(read_legacy_data_from(database)["token"], "n");
+}
+
+#ifndef _WIN32
+// Reads on a thread that may not write to the folder; nullopt when the thread could still create a
+// file there. Root writes anywhere, so for root the thread takes the file-system identity of
+// "nobody", which drops that right for this thread alone.
+std::optional<ordered_json> read_without_write_access(const fs::path& database) {
+  constexpr uid_t kNobody = 65534;
+  std::optional<ordered_json> data;
+  std::thread([&] {
+    if (geteuid() == 0) {
+      setfsuid(kNobody);
+    }
+    const fs::path probe = database.parent_path() / "probe";
+    const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+    if (fd >= 0) {
+      ::close(fd);
+      ::unlink(probe.c_str());
+      return;
+    }
+    data = read_legacy_data_from(database);
+  }).join();
+  return data;
+}
+
+TEST(WalFile, IsReadInAFolderThatMayNotBeWritten) {
+  struct Case {
+    std::string name;
+    std::function<void(const fs::path& folder)> write;
+    std::string token;
+  };
+  const std::vector<Case> cases{
+      {"closed WAL file",
+       [](const fs::path& folder) {
+         write_closed_wal_file(folder / "file__0.localstorage", {{text("token"), utf16le(u"t")}});
+       },
+       "t"},
+      // SQLite cannot read the log without its shared memory here; the file's own items remain.
+      {"log left behind without its shared memory",
+       [](const fs::path& folder) {
+         const TempDir elsewhere;
+         const fs::path original = elsewhere.path() / "file__0.localstorage";
+         write_closed_wal_file(original, {{text("token"), utf16le(u"old")}});
+         const Database running = open_database(original);
+         execute(running.get(), "PRAGMA wal_autocheckpoint=0");
+         execute(running.get(), "UPDATE ItemTable SET value = x'6E0065007700'");
+         fs::copy_file(original, folder / "file__0.localstorage");
+         fs::copy_file(original.string() + "-wal", folder / "file__0.localstorage-wal");
+       },
+       "old"},
+      {"rollback journal file",
+       [](const fs::path& folder) {
+         write_item_table(folder / "file__0.localstorage", {{text("token"), utf16le(u"t")}});
+       },
+       "t"},
+  };
+  for (const Case& c : cases) {
+    const TempDir dir;
+    const fs::path folder = dir.path() / "read-only";
+    fs::create_directory(folder);
+    c.write(folder);
+    const auto before = names_in(folder);
+    fs::permissions(dir.path(),
+                    fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+    fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                fs::perms::group_exec | fs::perms::others_read |
+                                fs::perms::others_exec);
+
+    const auto data = read_without_write_access(folder / "file__0.localstorage");
+
+    fs::permissions(folder, fs::perms::owner_write, fs::perm_options::add);
+    ASSERT_TRUE(data) << c.name << ": the folder could still be written";
+    ASSERT_TRUE(data->is_object()) << c.name;
+    EXPECT_EQ((*data)["token"], c.token) << c.name;
+    EXPECT_EQ(names_in(folder), before) << c.name;
+  }
+}
+#endif
 
 class LegacyLocation : public testing::Test {
 protected:

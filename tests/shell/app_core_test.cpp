@@ -1,7 +1,12 @@
 #include "shell/core/app_core.h"
+#include "shell/ipc/page_json.h"
 #include "test_app.h"
 
 #include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -53,19 +58,49 @@ TEST(AppCore, OwnCommandsAreRefusedToPagesOfOtherOrigins) {
   EXPECT_FALSE(answer->ok);
 }
 
-TEST(AppCore, DropsMessagesWithoutTheInvokeKey) {
-  TestApp app(echo_builder());
-  const std::string& key = app.core().invoke_key();
+TEST(AppCore, AnswersMessagesWithoutTheInvokeKeyWithAnErrorAndRunsNothing) {
+  int runs = 0;
+  shell::Builder builder;
+  builder.invoke_handler([&runs](shell::Invoke& invoke) {
+    ++runs;
+    return echo_handler(invoke);
+  });
+  TestApp app(std::move(builder));
+  const std::string key = app.core().invoke_key();
   EXPECT_EQ(key.size(), 64u);
-  int answers = 0;
-  auto count = [&](bool, const Json&) { ++answers; };
+  const std::string without_key = "call refused: it does not carry this process's key";
+  const std::string malformed = "call refused: not a {key, cmd, args} object";
+  struct Case {
+    std::string message;
+    std::string error;
+  };
+  const Case cases[] = {
+      {R"({"cmd":"echo","args":{}})", without_key},
+      {R"({"key":"wrong","cmd":"echo"})", without_key},
+      {R"({"key":7,"cmd":"echo"})", without_key},
+      {Json{{"key", key + "0"}, {"cmd", "echo"}}.dump(), without_key},
+      {Json{{"key", key.substr(1)}, {"cmd", "echo"}}.dump(), without_key},
+      {Json{{"key", key.substr(0, 63) + (key.back() == 'a' ? 'b' : 'a')}, {"cmd", "echo"}}.dump(),
+       without_key},
+      {"not json", malformed},
+      {"[]", malformed},
+      {"", malformed},
+      {Json{{"key", key}, {"args", Json::object()}}.dump(), malformed},
+  };
   const shell::Caller page{"main", true};
-  for (const char* message :
-       {R"({"cmd":"echo","args":{}})", R"({"key":"wrong","cmd":"echo"})", "not json", "[]"})
-    app.core().receive(message, page, count);
-  app.core().main_queue().drain();
-  EXPECT_EQ(answers, 0);
+  for (const auto& c : cases) {
+    std::vector<Json> answers;
+    app.core().receive(c.message, page, [&](bool ok, const Json& value) {
+      answers.push_back({{"ok", ok}, {"value", value}});
+    });
+    app.core().main_queue().drain();
+    ASSERT_EQ(answers.size(), 1u) << c.message;
+    EXPECT_EQ(answers[0], (Json{{"ok", false}, {"value", c.error}})) << c.message;
+    EXPECT_EQ(answers[0].dump().find(key), std::string::npos);
+  }
+  EXPECT_EQ(runs, 0);
 
+  int answers = 0;
   Json answer;
   app.core().receive(Json{{"key", key}, {"cmd", "echo"}, {"args", {{"x", 2}}}}.dump(), page,
                      [&](bool ok, const Json& value) {
@@ -74,7 +109,51 @@ TEST(AppCore, DropsMessagesWithoutTheInvokeKey) {
                      });
   app.backend().pump_until(app.core(), [&] { return answers > 0; });
   EXPECT_EQ(answers, 1);
+  EXPECT_EQ(runs, 1);
   EXPECT_EQ(answer, (Json{{"ok", true}, {"value", {{"x", 2}}}}));
+}
+
+// libcurl's error texts can carry bytes that a server chose, and they reach the page as the
+// message of download:error or as a call's error.
+TEST(AppCore, TextsThatAreNotUtf8ReachThePageReplaced) {
+  const std::string not_utf8 = "Could not resolve host: b\xFCro.example \xC3";
+  shell::Builder builder;
+  builder.invoke_handler([&](shell::Invoke& invoke) {
+    invoke.responder.reject(not_utf8);
+    return true;
+  });
+  TestApp app(std::move(builder));
+  const auto listen =
+      app.call("plugin:event|listen", {{"event", "download:error"}, {"handler", 8}});
+  ASSERT_TRUE(listen && listen->ok);
+
+  app.handle().emit("download:error", {{"id", 3}, {"message", not_utf8}});
+  std::optional<std::string> reply;
+  app.core().receive(Json{{"key", app.core().invoke_key()}, {"cmd", "fail"}}.dump(), {"main", true},
+                     [&](bool ok, const Json& value) { reply = shell::reply_text(ok, value); });
+  app.backend().pump_until(app.core(), [&] { return reply.has_value(); });
+
+  ASSERT_EQ(app.backend().scripts.size(), 1u);
+  EXPECT_NE(
+      app.backend().scripts[0].second.find(
+          R"("payload":{"id":3,"message":"Could not resolve host: b\ufffdro.example \ufffd"})"),
+      std::string::npos)
+      << app.backend().scripts[0].second;
+  EXPECT_EQ(reply, R"({"ok":false,"value":"Could not resolve host: b)"
+                   "\xEF\xBF\xBD"
+                   R"(ro.example )"
+                   "\xEF\xBF\xBD"
+                   R"("})");
+  // The main loop is still there to answer.
+  const auto version = app.call("plugin:app|version");
+  ASSERT_TRUE(version);
+  EXPECT_EQ(version->value, "2.0.0");
+}
+
+TEST(AppCore, ScriptsStayAsciiSoThatLineSeparatorsCannotEndThem) {
+  const std::string script = shell::callback_script(4, {{"text", "a\u2028b\u2029c ü"}});
+  EXPECT_EQ(script, "window.__MOVRA_IPC__&&window.__MOVRA_IPC__.callback(4,"
+                    R"({"text":"a\u2028b\u2029c \u00fc"}))");
 }
 
 TEST(AppCore, EventsReachTheirListenersInEmissionOrder) {

@@ -1,4 +1,4 @@
-#include "download/windows/part_file.h"
+#include "download/part_file.h"
 #include "platform/environment.h"
 #include "platform/windows/system_error_text.h"
 #include "windows_test_support.h"
@@ -157,6 +157,17 @@ TEST(WindowsPartFile, CommitFailsWhileAPlayerHoldsTheTarget) {
   EXPECT_TRUE(error->ends_with(")")) << *error;
   EXPECT_EQ(read_file(dir.path() / "a.mp4"), "old");
   EXPECT_EQ(read_file(dir.path() / "a.mp4.part"), "new");
+}
+
+TEST(WindowsPartFile, OneKeyForEverySpellingOfTheSamePartFile) {
+  const TempFolder dir;
+  const std::string key = part_file_key(dir.utf8("Folder\\Show.mp4"));
+  for (const char* same : {"Folder\\Show.mp4", "folder\\show.MP4", "FOLDER/./Show.mp4",
+                           "Folder\\..\\Folder\\SHOW.mp4"}) {
+    EXPECT_EQ(part_file_key(dir.utf8(same)), key) << same;
+  }
+  EXPECT_NE(part_file_key(dir.utf8("Folder\\Show.mp4.part")), key);
+  EXPECT_NE(part_file_key(dir.utf8("Other\\Show.mp4")), key);
 }
 
 TEST(WindowsPartFile, SizesAndFolders) {

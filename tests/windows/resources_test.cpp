@@ -229,7 +229,7 @@ TEST_F(ExecutableResources, ManifestAsksForCommonControlsSixAndNothingElse) {
 </assembly>)"));
 }
 
-TEST(Executable, IsA64BitGuiProgram) {
+TEST(Executable, IsA64BitGuiProgramWithA1MiBMainStack) {
   const auto image = read_file(executable());
   ASSERT_TRUE(image.has_value());
   ASSERT_GE(image->size(), 0x40u);
@@ -241,9 +241,11 @@ TEST(Executable, IsA64BitGuiProgram) {
   const auto optional = read_at<IMAGE_OPTIONAL_HEADER64>(*image, header + 24);
   EXPECT_EQ(optional.Magic, IMAGE_NT_OPTIONAL_HDR64_MAGIC);
   EXPECT_EQ(optional.Subsystem, IMAGE_SUBSYSTEM_WINDOWS_GUI);
+  EXPECT_EQ(optional.SizeOfStackReserve, 1024u * 1024u);
 }
 
-TEST(Executable, SaysTheWindowIsNotBuiltAndEndsWith101) {
+// Until the WebView2 window is part of the build, the program ends as a failed start-up does.
+TEST(Executable, WithoutItsWindowEndsAsAFailedStartUp) {
   const windows_testing::TempFolder dir;
   const fs::path error_file = dir.path() / "stderr.txt";
   SECURITY_ATTRIBUTES inheritable{sizeof(inheritable), nullptr, TRUE};
@@ -267,9 +269,9 @@ TEST(Executable, SaysTheWindowIsNotBuiltAndEndsWith101) {
   DWORD exit_code = 0;
   ASSERT_TRUE(GetExitCodeProcess(process.get(), &exit_code));
   EXPECT_EQ(exit_code, 101u);
-  EXPECT_EQ(
-      read_file(error_file),
-      "The Windows window of Movra Downloader is not built yet: it needs the WebView2 SDK.\n");
+  const auto error_text = read_file(error_file).value_or("");
+  EXPECT_TRUE(error_text.starts_with("thread 'main' panicked at ")) << error_text;
+  EXPECT_NE(error_text.find("this build has no window"), std::string::npos) << error_text;
 }
 
 } // namespace

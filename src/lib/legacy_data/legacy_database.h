@@ -18,8 +18,8 @@ using LegacyConnection = std::unique_ptr<sqlite3, DatabaseCloser>;
 // Must be destroyed before the connection it came from, or closing that connection fails.
 using LegacyStatement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
 
-// Opens the file read-only, distrusting its schema; null when SQLite cannot serve this thread
-// safely or the file cannot be opened.
+// Opens the file read-only, distrusting its schema, without leaving files beside it that were not
+// there; null when SQLite cannot serve this thread safely or the file cannot be opened.
 LegacyConnection open_legacy_database(const std::string& utf8_path);
 
 // Caps one read at about five million instructions of SQLite's virtual machine: far more than a

@@ -10,6 +10,9 @@ namespace shell {
 namespace {
 
 constexpr std::string_view kPluginPrefix = "plugin:";
+// Neither text may say anything about the key a caller should have sent.
+constexpr const char* kCallWithoutKey = "call refused: it does not carry this process's key";
+constexpr const char* kMalformedCall = "call refused: not a {key, cmd, args} object";
 
 } // namespace
 
@@ -31,16 +34,23 @@ AppCore::AppCore(Context context, StateRegistry states,
   }
 }
 
-bool AppCore::receive(const std::string& message, const Caller& caller, Responder::Send send) {
+void AppCore::receive(const std::string& message, const Caller& caller, Responder::Send send) {
   const Json parsed = Json::parse(message, nullptr, false);
-  if (!parsed.is_object())
-    return false;
+  if (!parsed.is_object()) {
+    send(false, kMalformedCall);
+    return;
+  }
   const auto key = parsed.find("key");
   const auto cmd = parsed.find("cmd");
-  if (key == parsed.end() || !key->is_string() || key->get_ref<const std::string&>() != invoke_key_)
-    return false;
-  if (cmd == parsed.end() || !cmd->is_string())
-    return false;
+  if (key == parsed.end() || !key->is_string() ||
+      !is_invoke_key(key->get_ref<const std::string&>(), invoke_key_)) {
+    send(false, kCallWithoutKey);
+    return;
+  }
+  if (cmd == parsed.end() || !cmd->is_string()) {
+    send(false, kMalformedCall);
+    return;
+  }
 
   Invoke invoke{cmd->get<std::string>(), Json::object(), {}, handle(), caller, {}, {}};
   if (const auto args = parsed.find("args"); args != parsed.end() && args->is_object())
@@ -52,7 +62,6 @@ bool AppCore::receive(const std::string& message, const Caller& caller, Responde
     main_queue_.post([send = std::move(*sender), ok, value] { send(ok, value); });
   });
   route(std::move(invoke));
-  return true;
 }
 
 void AppCore::route(Invoke invoke) {

@@ -38,9 +38,9 @@ public:
   const std::string& invoke_key() const { return invoke_key_; }
 
   // Handles one raw page message {key, cmd, args} on the main thread. `send` answers the page on
-  // the main thread. A message without the right key is dropped: false, and `send` is never
-  // called.
-  bool receive(const std::string& message, const Caller& caller, Responder::Send send);
+  // the main thread, exactly once. A message without the right key runs nothing; it is answered
+  // at once with an error, so that no caller is left with a reply pending forever.
+  void receive(const std::string& message, const Caller& caller, Responder::Send send);
 
   // Routes a call to a plugin or to the program's command handler.
   void route(Invoke invoke);

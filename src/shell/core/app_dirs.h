@@ -5,8 +5,9 @@
 
 namespace shell {
 
-// The user's data and cache folders as the XDG rules name them ($XDG_DATA_HOME, else
-// ~/.local/share; $XDG_CACHE_HOME, else ~/.cache), read at call time.
+// The user's data and cache folders, read at call time: on Linux as the XDG rules name them
+// ($XDG_DATA_HOME, else ~/.local/share; $XDG_CACHE_HOME, else ~/.cache), on Windows %APPDATA% and
+// %LOCALAPPDATA%.
 std::filesystem::path user_data_dir();
 std::filesystem::path user_cache_dir();
 

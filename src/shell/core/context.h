@@ -58,6 +58,8 @@ struct Context {
   std::vector<WindowConfig> windows;
   std::string frontend_dist;
   std::string dev_url;
+  // A development build loads the page from dev_url, which then stands in for the app origin.
+  bool load_dev_url = false;
   Json plugins; // plugin name -> settings
   PackageInfo package;
   Icon default_icon;

@@ -1,5 +1,7 @@
 #include "shell/core/event_hub.h"
 
+#include "shell/ipc/page_json.h"
+
 #include <algorithm>
 
 namespace shell {
@@ -27,9 +29,8 @@ void EventHub::deliver(const std::string& event, const Json& payload) {
 }
 
 std::string callback_script(std::uint64_t handler, const Json& message) {
-  // dump() escapes U+2028/U+2029 as JSON allows; ensure_ascii keeps the script free of them.
   return "window.__MOVRA_IPC__&&window.__MOVRA_IPC__.callback(" + std::to_string(handler) + "," +
-         message.dump(-1, ' ', true) + ")";
+         page_json(message, true) + ")";
 }
 
 } // namespace shell

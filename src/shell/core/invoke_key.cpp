@@ -16,4 +16,13 @@ std::string make_invoke_key() {
   return key;
 }
 
+bool is_invoke_key(std::string_view sent, std::string_view key) {
+  if (sent.size() != key.size())
+    return false;
+  unsigned char difference = 0;
+  for (std::size_t i = 0; i < key.size(); ++i)
+    difference |= static_cast<unsigned char>(sent[i] ^ key[i]);
+  return difference == 0;
+}
+
 } // namespace shell

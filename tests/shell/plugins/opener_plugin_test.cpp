@@ -1,15 +1,18 @@
 #include "shell/plugins/opener/opener_plugin.h"
 #include "shell/plugins/opener/opener_scope.h"
+#include "temp_dir.h"
 #include "test_app.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 namespace {
 
 using shell::Json;
 using shell::Scope;
+using testing_support::TempDir;
 using testing_support::TestApp;
 
 // The scopes the program's permission set grants the opener.
@@ -77,6 +80,9 @@ protected:
 
 TEST_F(OpenerPluginTest, AllowedOpensReachTheDesktopAndRefusedOnesDoNot) {
   auto& desktop = app->desktop();
+  const TempDir dir;
+  const std::string film = (dir.path() / "f.mp4").string();
+  std::ofstream(film) << "film";
   const auto page = app->run_plugin(
       *opener, "open_url", {{"url", "https://www.movra.example/login"}}, kOpenUrl, kGlobal);
   EXPECT_TRUE(page->ok);
@@ -85,14 +91,13 @@ TEST_F(OpenerPluginTest, AllowedOpensReachTheDesktopAndRefusedOnesDoNot) {
                       {{"url", "https://cdn.movra.example/f.mp4"}, {"with", "QuickTime Player"}},
                       kOpenUrl, kGlobal);
   EXPECT_TRUE(player->ok);
-  const auto file =
-      app->run_plugin(*opener, "open_path", {{"path", "/home/anna/f.mp4"}}, kOpenPath, kGlobal);
+  const auto file = app->run_plugin(*opener, "open_path", {{"path", film}}, kOpenPath, kGlobal);
   EXPECT_TRUE(file->ok);
   ASSERT_EQ(desktop.opened.size(), 3u);
   EXPECT_EQ(desktop.opened[0].target, "https://www.movra.example/login");
   EXPECT_EQ(desktop.opened[0].with, "");
   EXPECT_EQ(desktop.opened[1].with, "QuickTime Player");
-  EXPECT_EQ(desktop.opened[2].target, "/home/anna/f.mp4");
+  EXPECT_EQ(desktop.opened[2].target, film);
 
   const auto refused_url =
       app->run_plugin(*opener, "open_url", {{"url", "file:///etc/passwd"}}, kOpenUrl, kGlobal);
@@ -102,6 +107,48 @@ TEST_F(OpenerPluginTest, AllowedOpensReachTheDesktopAndRefusedOnesDoNot) {
       app->run_plugin(*opener, "open_path", {{"path", "/etc/passwd"}}, {}, kGlobal);
   EXPECT_EQ(refused_path->value, "Not allowed to open path /etc/passwd");
   EXPECT_EQ(desktop.opened.size(), 3u);
+}
+
+// The page opens a recording's address for playback, or a downloaded file; the desktop's handler
+// would run anything else it is given.
+TEST_F(OpenerPluginTest, OpenPathTakesOnlyWebAddressesAndExistingLocalPaths) {
+  const TempDir dir;
+  const std::string film = (dir.path() / "f.mp4").string();
+  std::ofstream(film) << "film";
+  struct Case {
+    std::string target;
+    bool opened;
+  };
+  const Case cases[] = {
+      {"https://cdn.movra.example/a/film.mp4?token=1", true},
+      {"http://127.0.0.1:8080/film.mp4", true},
+      {"HTTPS://CDN.MOVRA.EXAMPLE/film.mp4", true},
+      {film, true},
+      {dir.path().string(), true},
+      {"javascript:alert(1)", false},
+      {"file://" + film, false},
+      {"smb://server/share/film.mp4", false},
+      {"mailto:hilfe@movra.example", false},
+      {"//cdn.movra.example/film.mp4", false},
+      {"f.mp4", false},
+      {"./f.mp4", false},
+      {(dir.path() / "missing.mp4").string(), false},
+      {film + std::string(1, '\0') + "x", false},
+      {"", false},
+  };
+  for (const auto& c : cases) {
+    const std::size_t before = app->desktop().opened.size();
+    const auto answer =
+        app->run_plugin(*opener, "open_path", {{"path", c.target}}, kOpenPath, kGlobal);
+    ASSERT_TRUE(answer) << c.target;
+    EXPECT_EQ(answer->ok, c.opened) << c.target;
+    EXPECT_EQ(app->desktop().opened.size(), before + (c.opened ? 1 : 0)) << c.target;
+    if (!c.opened) {
+      EXPECT_EQ(answer->value, "Cannot open " + c.target +
+                                   ": only absolute http(s) addresses and existing local paths "
+                                   "can be opened");
+    }
+  }
 }
 
 TEST_F(OpenerPluginTest, DesktopFailuresAndBadArgumentsAreReported) {

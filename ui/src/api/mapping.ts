@@ -62,8 +62,26 @@ export function toBroadcast(value: unknown): Broadcast {
   };
 }
 
+// One odd record must not cost the user the whole list, so entries that are not records are left
+// out, and said so in the console.
+export function toRecords<T>(list: readonly unknown[], toRecord: (value: unknown) => T): T[] {
+  const records: T[] = [];
+  for (const value of list) {
+    try {
+      records.push(toRecord(value));
+    } catch (error) {
+      console.warn("Eintrag der Antwort des Dienstes übersprungen:", error, value);
+    }
+  }
+  return records;
+}
+
+// A picture that is present but not a record gets the default picture, as a missing one does.
 export function toImage(value: unknown): Image {
-  const raw: ServiceImage = value == null ? {} : serviceObject<ServiceImage>(value, "Bild");
+  if (value != null && !isServiceObject(value)) {
+    console.warn("Bild der Antwort des Dienstes ist kein Objekt, es gilt das Standardbild:", value);
+  }
+  const raw: ServiceImage = isServiceObject(value) ? (value as ServiceImage) : {};
   return {
     id: raw.id ?? null,
     description: raw.description ?? null,
@@ -84,10 +102,12 @@ export function toChannel(value: unknown): Channel {
 }
 
 function serviceObject<T>(value: unknown, what: string): T {
-  if (typeof value !== "object" || value === null || Array.isArray(value)) {
-    throw new TypeError(`${what}: kein Objekt in der Antwort des Dienstes`);
-  }
+  if (!isServiceObject(value)) throw new TypeError(`${what}: kein Objekt in der Antwort des Dienstes`);
   return value as T;
+}
+
+function isServiceObject(value: unknown): value is object {
+  return typeof value === "object" && value !== null && !Array.isArray(value);
 }
 
 // A list that the service leaves out, or sends as anything but a list, counts as empty.

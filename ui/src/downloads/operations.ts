@@ -34,17 +34,17 @@ export async function sendStart(item: DownloadItem): Promise<void> {
   try {
     await startDownload(item.id, item.url, item.path);
   } catch (error) {
-    if (generation === sessionGeneration()) await dropUnstartable(item, error);
+    if (generation === sessionGeneration()) dropUnstartable(item, error);
   }
 }
 
 // The back end refuses a start only for arguments it can never accept: trying again would be
-// refused again and hold the slot for good, so the item goes the way of a failed transfer.
-async function dropUnstartable(item: DownloadItem, error: unknown): Promise<void> {
+// refused again and hold the slot for good, so the item leaves the list. Its part file stays, so
+// adding the recording again still resumes the bytes already on disk.
+function dropUnstartable(item: DownloadItem, error: unknown): void {
   console.error("Download error", { id: item.id, message: String(error) });
   if (!downloads().findDownload(item.id)) return;
   downloads().remove(item.id);
-  await cancelDownload(item.id, item.path).catch(() => undefined);
   schedule();
 }
 

@@ -1,6 +1,6 @@
 import { ApiError } from "../api/apiError";
 import { listField } from "../api/answerFields";
-import { toBroadcast } from "../api/mapping";
+import { toBroadcast, toRecords } from "../api/mapping";
 import type { Broadcast } from "../api/records";
 import { deleteArchive, getArchive } from "../api/serviceClient";
 import { createStore } from "zustand/vanilla";
@@ -56,7 +56,7 @@ export const archiveStore = createStore<ArchiveState>()((set, get) => ({
     };
     set({ loading: true, lastUpdate: Date.now() });
     try {
-      const items = listField(await getArchive(), "archived_broadcasts").map(toBroadcast);
+      const items = toRecords(listField(await getArchive(), "archived_broadcasts"), toBroadcast);
       if (isStale()) return;
       set({
         items,
@@ -70,7 +70,7 @@ export const archiveStore = createStore<ArchiveState>()((set, get) => ({
       set({
         items: [],
         loading: false,
-        errors: error instanceof ApiError ? [...error.errors] : [String(error)],
+        errors: errorTexts(error),
       });
     }
   },
@@ -83,3 +83,11 @@ export const archiveStore = createStore<ArchiveState>()((set, get) => ({
   },
   reset: () => set(emptyArchive()),
 }));
+
+// The list shows these texts to the user: the service's own messages, or a failure's message
+// without the JavaScript error type in front of it.
+function errorTexts(error: unknown): string[] {
+  if (error instanceof ApiError) return [...error.errors];
+  const text = error instanceof Error ? error.message : String(error);
+  return [text.trim() === "" ? "Das Archiv konnte nicht geladen werden." : text];
+}

@@ -1,5 +1,5 @@
 import { listField } from "../api/answerFields";
-import { toChannel } from "../api/mapping";
+import { toChannel, toRecords } from "../api/mapping";
 import type { Channel } from "../api/records";
 import { getChannels } from "../api/serviceClient";
 import { persist } from "zustand/middleware";
@@ -32,7 +32,7 @@ export const channelsStore = createStore<ChannelsState>()(
         // Stamped at the start, so a failed load also waits a full lifetime before the next try.
         set({ loading: true, lastUpdate: Date.now() });
         try {
-          const channels = listField(await getChannels(), "channels").map(toChannel);
+          const channels = toRecords(listField(await getChannels(), "channels"), toChannel);
           set({ items: channels, loading: false });
         } catch (error) {
           console.error("Senderliste konnte nicht geladen werden:", error);

@@ -41,13 +41,27 @@ export async function newDownloadItem(
 // The native join normalises, so the folder is joined alone too to learn its normal form; the
 // target must then be that folder plus one separator plus the name, nothing else.
 async function targetPath(folder: string, name: string): Promise<string> {
-  if (folder === "") throw new Error("Es ist kein Download-Ordner gewählt.");
+  if (folder === "") throw new NoDownloadFolderError();
   const [normalFolder, target] = await Promise.all([joinPath(folder), joinPath(folder, name)]);
   const candidates = /[\\/]$/.test(normalFolder)
     ? [normalFolder + name]
     : [`${normalFolder}/${name}`, `${normalFolder}\\${name}`];
   if (!candidates.includes(target)) {
-    throw new Error(`Das Download-Ziel ${target} liegt nicht direkt im Ordner ${folder}.`);
+    throw new DownloadTargetError(`Das Download-Ziel ${target} liegt nicht direkt im Ordner ${folder}.`);
   }
   return target;
+}
+
+export class NoDownloadFolderError extends Error {
+  constructor() {
+    super("Es ist kein Download-Ordner gewählt.");
+    this.name = "NoDownloadFolderError";
+  }
+}
+
+export class DownloadTargetError extends Error {
+  constructor(message: string) {
+    super(message);
+    this.name = "DownloadTargetError";
+  }
 }

@@ -1,4 +1,4 @@
-import { describe, expect, it } from "vitest";
+import { describe, expect, it, vi } from "vitest";
 import { toBroadcast, toChannel, toImage } from "../../src/api/mapping";
 
 const emptyImage = { id: null, description: null, fallback: false, versions: [] };
@@ -92,9 +92,23 @@ describe("toImage", () => {
   it.each([undefined, null])("gives the defaults for %j", (value) => {
     expect(toImage(value)).toEqual(emptyImage);
   });
+
+  it.each([false, "", "https://img.test/a.jpg", 0, []])("gives the defaults for %j and says so", (value) => {
+    const warn = vi.spyOn(console, "warn").mockImplementation(() => undefined);
+    expect(toImage(value)).toEqual(emptyImage);
+    expect(warn).toHaveBeenCalledOnce();
+  });
 });
 
 describe("toChannel", () => {
+  it("gives a channel whose logo is not a record the default picture", () => {
+    vi.spyOn(console, "warn").mockImplementation(() => undefined);
+    expect(toChannel({ id: 5, name: "Das Erste", logo: "logo.png", logo_inverted: false })).toMatchObject({
+      logo: emptyImage,
+      logoInverted: emptyImage,
+    });
+  });
+
   const logo = { id: 1, versions: [{ width: 100, url: "logo" }] };
   const inverted = { id: 2, versions: [{ width: 100, url: "inverted" }] };
 

@@ -408,14 +408,14 @@ describe("sign-out", () => {
 });
 
 describe("refused start", () => {
-  it("drops the item like a failed transfer, so the next waiting item gets the slot", async () => {
+  it("drops the item but keeps its part file, so the next waiting item gets the slot", async () => {
     const log = vi.spyOn(console, "error").mockImplementation(() => undefined);
     page.bridge.handle("start_download", ({ id }) => (id === 1 ? Promise.reject("invalid args") : null));
 
-    await startWith([item(1, "queued"), item(2, "queued")]);
+    await startWith([item(1, "paused", { loadedBytes: 500 }), item(2, "queued")]);
 
     expect(log).toHaveBeenCalledWith("Download error", { id: 1, message: "invalid args" });
-    expect(page.sent()).toEqual(["start_download 1", "cancel_download 1", "start_download 2"]);
+    expect(page.sent()).toEqual(["start_download 1", "start_download 2"]);
     expect(page.list()).toEqual(["2 running"]);
   });
 });

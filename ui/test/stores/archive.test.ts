@@ -1,4 +1,4 @@
-import { beforeEach, describe, expect, it } from "vitest";
+import { beforeEach, describe, expect, it, vi } from "vitest";
 import { deferred, installFakeBridge, type FakeBridge } from "../support/fakeBridge";
 import { json, serveHttp, type Responder, type ServiceAnswer } from "../support/fakeService";
 import { loadStores, type Stores } from "../support/freshModules";
@@ -64,9 +64,9 @@ describe("load", () => {
     ],
     ["another failure keeps the session", json({ errors: ["Wartung"] }, 503), ["Wartung"], "t"],
     [
-      "an answer without the list gives one error text",
+      "an answer without the list gives one error text without the error type",
       json({}),
-      [expect.stringContaining("archived_broadcasts")],
+      ['Die Antwort des Dienstes enthält keine Liste "archived_broadcasts".'],
       "t",
     ],
   ])("on failure: %s", async (_case, answer, errors, token) => {
@@ -77,6 +77,29 @@ describe("load", () => {
 
     expect(stores.archiveStore.getState()).toMatchObject({ items: [], loading: false, errors });
     expect(stores.sessionStore.getState().token).toBe(token);
+  });
+
+  it("skips entries that are not records and gives odd pictures the default, saying so in the console", async () => {
+    const warn = vi.spyOn(console, "warn").mockImplementation(() => undefined);
+    const odd = [
+      null,
+      { ...list[0], image: false },
+      "x",
+      { ...list[1], image: "" },
+      { ...list[2], image: "https://img.test/a.jpg" },
+    ];
+    const stores = await signedIn(() => json({ archived_broadcasts: odd }));
+
+    await stores.archiveStore.getState().load();
+
+    const { items, errors } = stores.archiveStore.getState();
+    expect(errors).toEqual([]);
+    expect(items.map((b) => [b.id, b.image.versions, b.image.fallback])).toEqual([
+      [1, [], false],
+      [2, [], false],
+      [3, [], false],
+    ]);
+    expect(warn).toHaveBeenCalledTimes(5);
   });
 
   it("does nothing while signed out", async () => {

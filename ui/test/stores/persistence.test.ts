@@ -158,6 +158,14 @@ describe("restoring", () => {
     ["an empty path", { path: "" }],
     ["a path with a control character", { path: "/d/a\n.mp4" }],
     ["an unknown status", { status: "done" }],
+    ["a missing address", { url: undefined }],
+    ["an address that is not absolute", { url: "cdn.test/a.mp4" }],
+    ["an address of another scheme", { url: "file:///etc/passwd" }],
+    ["a title that is not text", { title: null }],
+    ["a quality that is not text", { quality: 3 }],
+    ["byte counts that are not numbers", { loadedBytes: "100" }],
+    ["a negative total", { totalBytes: -1 }],
+    ["a speed that is not finite", { speed: null }],
   ])("drops a download item with %s and says so", async (_case, fault) => {
     const consoleWarn = vi.spyOn(console, "warn").mockImplementation(() => undefined);
     const good = { ...item, status: "paused", speed: 0, timeLeft: 0 };

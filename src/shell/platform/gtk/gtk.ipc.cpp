@@ -2,6 +2,8 @@
 
 #include "shell/core/app_core.h"
 #include "shell/core/json.h"
+#include "shell/core/page_origin.h"
+#include "shell/ipc/page_json.h"
 #include "shell/platform/gtk/gtk.web_context.h"
 
 #include <memory>
@@ -49,13 +51,9 @@ std::string bridge_script(const std::string& key) {
 })();)JS";
 }
 
-bool is_app_page(WebKitWebView* view) {
+bool is_app_page(WebKitWebView* view, std::string_view page_origin) {
   const char* uri = view ? webkit_web_view_get_uri(view) : nullptr;
-  if (!uri)
-    return false;
-  const std::string_view address(uri);
-  return address.starts_with(kAppOrigin) &&
-         (address.size() == kAppOrigin.size() || address[kAppOrigin.size()] == '/');
+  return uri && is_on_origin(uri, page_origin);
 }
 
 struct ReplyUnref {
@@ -66,14 +64,14 @@ struct ReplyUnref {
 
 } // namespace
 
-IpcBridge::IpcBridge(AppHandle app, std::string window_label)
-    : app_(app), window_label_(std::move(window_label)),
+IpcBridge::IpcBridge(AppHandle app, std::string window_label, std::string page_origin)
+    : app_(app), window_label_(std::move(window_label)), page_origin_(std::move(page_origin)),
       manager_(webkit_user_content_manager_new()) {
   handler_id_ = g_signal_connect(manager_.get(), "script-message-with-reply-received::movra",
                                  G_CALLBACK(handle_message), this);
   webkit_user_content_manager_register_script_message_handler_with_reply(manager_.get(),
                                                                          kHandlerName, nullptr);
-  const std::string allowed = std::string(kAppOrigin) + "/*";
+  const std::string allowed = user_script_pattern(page_origin_);
   const char* allow_list[] = {allowed.c_str(), nullptr};
   const std::string script = bridge_script(app.core().invoke_key());
   WebKitUserScript* user_script =
@@ -90,34 +88,21 @@ IpcBridge::~IpcBridge() {
 gboolean IpcBridge::handle_message(WebKitUserContentManager*, JSCValue* value,
                                    WebKitScriptMessageReply* reply, gpointer self_pointer) {
   auto* self = static_cast<IpcBridge*>(self_pointer);
-  if (!jsc_value_is_string(value)) {
-    self->hold_unanswered(reply);
-    return TRUE;
-  }
-  GCharPtr text(jsc_value_to_string(value));
-  Caller caller{self->window_label_, is_app_page(self->view_)};
-
   // The reply needs a value of the page's script context; keep both until the answer comes.
   auto pending = std::shared_ptr<WebKitScriptMessageReply>(webkit_script_message_reply_ref(reply),
                                                            ReplyUnref());
   auto context = std::shared_ptr<JSCContext>(
       JSC_CONTEXT(g_object_ref(jsc_value_get_context(value))), GObjectUnref());
-  const bool accepted = self->app_.core().receive(
-      text.get(), caller, [pending, context](bool ok, const Json& answer) {
-        const std::string reply_text = Json{{"ok", ok}, {"value", answer}}.dump();
-        GObjectPtr<JSCValue> result(jsc_value_new_string(context.get(), reply_text.c_str()));
-        webkit_script_message_reply_return_value(pending.get(), result.get());
-      });
-  if (!accepted)
-    self->hold_unanswered(reply);
+  auto send = [pending, context](bool ok, const Json& answer) {
+    const std::string text = reply_text(ok, answer);
+    GObjectPtr<JSCValue> result(jsc_value_new_string(context.get(), text.c_str()));
+    webkit_script_message_reply_return_value(pending.get(), result.get());
+  };
+  // Anything but a text is no call; the core answers it as a malformed message.
+  GCharPtr text(jsc_value_is_string(value) ? jsc_value_to_string(value) : g_strdup(""));
+  Caller caller{self->window_label_, is_app_page(self->view_, self->page_origin_)};
+  self->app_.core().receive(text.get(), caller, std::move(send));
   return TRUE;
-}
-
-void IpcBridge::hold_unanswered(WebKitScriptMessageReply* reply) {
-  constexpr std::size_t kHeldReplies = 256;
-  if (unanswered_.size() == kHeldReplies)
-    unanswered_.pop_front();
-  unanswered_.emplace_back(webkit_script_message_reply_ref(reply), ReplyUnref());
 }
 
 } // namespace shell::gtk

@@ -5,18 +5,16 @@
 
 #include <webkit2/webkit2.h>
 
-#include <deque>
-#include <memory>
 #include <string>
 
 namespace shell::gtk {
 
-// Page -> native calls: one script message handler with reply, reachable only through the
-// bridge script that the top frame of the app origin receives together with this process's
-// invoke key.
+// Page -> native calls: one script message handler with reply. Any frame can post to it, but only
+// the bridge script that the top frame of the page origin receives holds this process's invoke
+// key; every other post is answered with an error and runs nothing.
 class IpcBridge {
 public:
-  IpcBridge(AppHandle app, std::string window_label);
+  IpcBridge(AppHandle app, std::string window_label, std::string page_origin);
   ~IpcBridge();
   IpcBridge(const IpcBridge&) = delete;
   IpcBridge& operator=(const IpcBridge&) = delete;
@@ -30,13 +28,9 @@ private:
   static gboolean handle_message(WebKitUserContentManager* manager, JSCValue* value,
                                  WebKitScriptMessageReply* reply, gpointer self);
 
-  void hold_unanswered(WebKitScriptMessageReply* reply);
-
   AppHandle app_;
   std::string window_label_;
-  // Replies of rejected messages: WebKit resolves a released reply with undefined, and a caller
-  // without the key must learn nothing, not even that the call was refused.
-  std::deque<std::shared_ptr<WebKitScriptMessageReply>> unanswered_;
+  std::string page_origin_;
   GObjectPtr<WebKitUserContentManager> manager_;
   WebKitWebView* view_ = nullptr;
   gulong handler_id_ = 0;

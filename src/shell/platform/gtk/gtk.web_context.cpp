@@ -41,6 +41,14 @@ void finish(const SchemeRequest& request, const AssetResponse& answer) {
 
 } // namespace
 
+std::string user_script_pattern(std::string_view page_origin) {
+  const auto host = page_origin.find("://");
+  const auto port = page_origin.rfind(':');
+  if (host != std::string_view::npos && port > host + 2)
+    page_origin = page_origin.substr(0, port);
+  return std::string(page_origin) + "/*";
+}
+
 WebContext::WebContext(AppHandle app, bool automation) : app_(app) {
   const std::string& identifier = app.context().identifier;
   const std::string data = private_folder(app_data_dir(identifier));

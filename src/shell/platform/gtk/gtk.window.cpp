@@ -1,16 +1,11 @@
 #include "shell/platform/gtk/gtk.window.h"
 
 #include "shell/core/context.h"
+#include "shell/core/page_origin.h"
 
 namespace shell::gtk {
 
 namespace {
-
-bool on_app_origin(const char* uri) {
-  const std::string_view address(uri ? uri : "");
-  return address.starts_with(kAppOrigin) &&
-         (address.size() == kAppOrigin.size() || address[kAppOrigin.size()] == '/');
-}
 
 GdkPixbuf* icon_pixbuf(const Icon& icon) {
   if (icon.rgba.size() != std::size_t{icon.width} * icon.height * 4 || icon.width == 0)
@@ -24,8 +19,9 @@ GdkPixbuf* icon_pixbuf(const Icon& icon) {
 
 MainWindow::MainWindow(AppHandle app, const WindowConfig& config, bool automation,
                        const std::vector<std::string>& page_scripts)
-    : app_(app), web_context_(app, automation),
-      bridge_(std::make_unique<IpcBridge>(app, config.label)) {
+    : app_(app), page_origin_(page_origin(app.context(), kAppOrigin)),
+      web_context_(app, automation),
+      bridge_(std::make_unique<IpcBridge>(app, config.label, page_origin_)) {
   window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   apply_window_settings(config);
   add_page_scripts(page_scripts);
@@ -48,7 +44,7 @@ MainWindow::MainWindow(AppHandle app, const WindowConfig& config, bool automatio
                      G_CALLBACK(handle_automation_started), this);
 
   gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
-  const std::string start = std::string(kAppOrigin) + "/" + config.url;
+  const std::string start = page_origin_ + "/" + config.url;
   webkit_web_view_load_uri(view_, start.c_str());
   gtk_widget_show_all(window_);
   gtk_window_present(GTK_WINDOW(window_));
@@ -81,7 +77,7 @@ void MainWindow::apply_window_settings(const WindowConfig& config) {
 
 // Like the bridge, these scripts act for the app and so reach only its own top frame.
 void MainWindow::add_page_scripts(const std::vector<std::string>& scripts) {
-  const std::string allowed = std::string(kAppOrigin) + "/*";
+  const std::string allowed = user_script_pattern(page_origin_);
   const char* allow_list[] = {allowed.c_str(), nullptr};
   for (const auto& script : scripts) {
     WebKitUserScript* user_script =
@@ -121,7 +117,8 @@ void MainWindow::handle_close_request(WebKitWebView*, gpointer self_pointer) {
 
 // The window shows the app's own page only; new windows are never opened from it.
 gboolean MainWindow::handle_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
-                                          WebKitPolicyDecisionType type, gpointer) {
+                                          WebKitPolicyDecisionType type, gpointer self_pointer) {
+  const auto* self = static_cast<MainWindow*>(self_pointer);
   if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE)
     return FALSE;
   if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
@@ -131,7 +128,8 @@ gboolean MainWindow::handle_decide_policy(WebKitWebView*, WebKitPolicyDecision* 
   WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
       WEBKIT_NAVIGATION_POLICY_DECISION(decision));
   WebKitURIRequest* request = webkit_navigation_action_get_request(action);
-  if (on_app_origin(webkit_uri_request_get_uri(request)))
+  const char* uri = webkit_uri_request_get_uri(request);
+  if (uri && is_on_origin(uri, self->page_origin_))
     return FALSE;
   webkit_policy_decision_ignore(decision);
   return TRUE;

@@ -45,6 +45,8 @@ private:
   void add_page_scripts(const std::vector<std::string>& scripts);
 
   AppHandle app_;
+  // Set before the bridge, which takes it.
+  std::string page_origin_;
   WebContext web_context_;
   std::unique_ptr<IpcBridge> bridge_;
   GtkWidget* window_ = nullptr;

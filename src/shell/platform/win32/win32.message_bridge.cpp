@@ -1,5 +1,6 @@
 #include "shell/platform/win32/win32.message_bridge.h"
 
+#include "shell/ipc/page_json.h"
 #include "shell/platform/win32/win32.origin.h"
 
 namespace shell::win32 {
@@ -16,8 +17,7 @@ void MessageBridge::receive(const std::string& message, std::string_view source,
       message, caller,
       [number = call->get<std::uint64_t>(), post = std::move(post)](bool ok, const Json& value) {
         const Json answer = {{"call", number}, {"ok", ok}, {"value", value}};
-        // Texts from files and servers may hold invalid UTF-8; the page gets U+FFFD.
-        post(answer.dump(-1, ' ', false, Json::error_handler_t::replace));
+        post(page_json(answer));
       });
 }
 

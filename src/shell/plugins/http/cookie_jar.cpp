@@ -1,24 +1,8 @@
 #include "shell/plugins/http/cookie_jar.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "shell/plugins/http/private_file.h"
 
 namespace shell::http {
-
-namespace {
-
-// Creates the file private to the user before libcurl ever writes it.
-void ensure_private_file(const std::filesystem::path& file) {
-  std::error_code ignored;
-  std::filesystem::create_directories(file.parent_path(), ignored);
-  const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-  if (fd >= 0)
-    ::close(fd);
-  ::chmod(file.c_str(), 0600);
-}
-
-} // namespace
 
 CookieJar::CookieJar(std::filesystem::path file) : file_(std::move(file)) {
   net::ensure_curl_initialized();
@@ -30,7 +14,7 @@ CookieJar::CookieJar(std::filesystem::path file) : file_(std::move(file)) {
   ensure_private_file(file_);
   net::CurlEasy loader(curl_easy_init());
   curl_easy_setopt(loader.get(), CURLOPT_SHARE, share_.get());
-  curl_easy_setopt(loader.get(), CURLOPT_COOKIEFILE, file_.c_str());
+  curl_easy_setopt(loader.get(), CURLOPT_COOKIEFILE, file_.string().c_str());
   curl_easy_setopt(loader.get(), CURLOPT_COOKIELIST, "RELOAD");
 }
 
@@ -44,10 +28,10 @@ void CookieJar::save() {
   ensure_private_file(file_);
   net::CurlEasy writer(curl_easy_init());
   curl_easy_setopt(writer.get(), CURLOPT_SHARE, share_.get());
-  curl_easy_setopt(writer.get(), CURLOPT_COOKIEJAR, file_.c_str());
+  curl_easy_setopt(writer.get(), CURLOPT_COOKIEJAR, file_.string().c_str());
   curl_easy_setopt(writer.get(), CURLOPT_COOKIELIST, "FLUSH");
   writer.reset();
-  ::chmod(file_.c_str(), 0600);
+  ensure_private_file(file_);
 }
 
 void CookieJar::lock(CURL*, curl_lock_data data, curl_lock_access, void* self) {

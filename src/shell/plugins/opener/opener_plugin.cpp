@@ -3,6 +3,7 @@
 #include "shell/core/app_core.h"
 #include "shell/plugins/args.h"
 #include "shell/plugins/opener/link_click_script.h"
+#include "shell/plugins/opener/open_target.h"
 #include "shell/plugins/opener/opener_scope.h"
 
 #include <filesystem>
@@ -50,6 +51,12 @@ void OpenerPlugin::open(Invoke& invoke, const char* key) {
     invoke.responder.reject(
         invalid_args(invoke.command, std::string("a text as `") + key + "` and optionally `with`"));
     return;
+  }
+  if (invoke.command == "open_path") {
+    if (auto refusal = opener::refuse_path_target(*target)) {
+      invoke.responder.reject(std::move(*refusal));
+      return;
+    }
   }
   const std::string app = with.is_string() ? with.get<std::string>() : std::string();
   if (!opener::may_open(invoke.scope, invoke.global_scope, key, *target, app)) {

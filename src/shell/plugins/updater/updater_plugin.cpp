@@ -227,8 +227,7 @@ std::optional<std::string> UpdaterPlugin::install_downloaded(std::uint64_t id) {
     bundle = std::move(*found->second.verified_bundle);
     updates_.erase(found);
   }
-  const auto target = install_target_.empty() ? running_executable() : install_target_;
-  return replace_executable(target, bundle);
+  return install_update(install_target_, bundle);
 }
 
 } // namespace shell::updater

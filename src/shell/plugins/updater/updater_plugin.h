@@ -18,7 +18,8 @@ namespace shell::updater {
 // minisign signature verifies against the configured public key.
 class UpdaterPlugin : public Plugin {
 public:
-  // `install_target` empty: the running program's own file.
+  // `install_target`: where an update is installed (see install_update); empty for the place
+  // this build's installer kind uses.
   explicit UpdaterPlugin(std::filesystem::path install_target = {});
 
   std::string_view name() const override { return "updater"; }

@@ -3,7 +3,7 @@ import { formatDate, formatTime } from "../../format/dateTime";
 import { pickImageVersion } from "../../format/imageVersion";
 import { originLabel, seriesLabel } from "../../format/labels";
 import { useChannel } from "../archive/useChannel";
-import { displayText } from "./displayText";
+import { displayText, textPieces } from "./displayText";
 
 interface Props {
   shown: Broadcast;
@@ -22,21 +22,21 @@ export function DetailsHeader({ shown, playable, onPlay, onShowAll }: Props) {
       </div>
       <div class="details-header-text">
         <h2>
-          {shown.title}
-          {shown.subtitle ? `, ${shown.subtitle}` : null}
+          {textPieces(displayText(shown.title))}
+          {shown.subtitle ? textPieces(`, ${shown.subtitle}`) : null}
         </h2>
         <b>Sendung</b>
         {` vom ${formatDate(shown.startsAt)}`}
         <p>
           {`${formatTime(shown.startsAt)} - ${formatTime(shown.endsAt)}, ${shown.duration} Minuten`}
           <br />
-          {facts}
+          {textPieces(facts)}
         </p>
         {Array.isArray(shown.roles) && shown.roles.length > 0 && (
           <ul class="details-header-text-roles">
             {shown.roles.map((role, index) => (
               <li key={index}>
-                <b>{`${displayText(role.role)}:`}</b> {displayText(role.people)}
+                <b>{textPieces(`${displayText(role.role)}:`)}</b> {textPieces(displayText(role.people))}
               </li>
             ))}
           </ul>

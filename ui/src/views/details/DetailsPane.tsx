@@ -7,7 +7,7 @@ import { preferencesStore } from "../../stores/preferences";
 import { ErrorBoundary } from "../shared/ErrorBoundary";
 import { useStore } from "../shared/useStore";
 import { DetailsHeader } from "./DetailsHeader";
-import { displayText } from "./displayText";
+import { displayText, textPieces } from "./displayText";
 import { startPlayback } from "./playback";
 import { cssUrl } from "./safeUrl";
 import { useFetchedBroadcast } from "./useFetchedBroadcast";
@@ -55,7 +55,9 @@ function Pane() {
       <ErrorBoundary key={listed.id} what="Die Details">
         <div class="details-wrapper">
           <DetailsHeader shown={shown} playable={listed.recorded} onPlay={play} onShowAll={showAll} />
-          <div class="details-body">{displayText(shown.description) || "Keine Beschreibung verfügbar"}</div>
+          <div class="details-body">
+            {textPieces(displayText(shown.description) || "Keine Beschreibung verfügbar")}
+          </div>
         </div>
       </ErrorBoundary>
     </div>

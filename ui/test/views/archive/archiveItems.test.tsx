@@ -13,7 +13,9 @@ import { formatDateTime } from "../../../src/format/dateTime";
 import { archiveStore } from "../../../src/stores/archive";
 import { channelsStore } from "../../../src/stores/channels";
 import { downloadHistoryStore } from "../../../src/stores/downloadHistory";
+import { newDownloadItem } from "../../../src/stores/downloadItem";
 import { downloadsStore } from "../../../src/stores/downloads";
+import { preferencesStore } from "../../../src/stores/preferences";
 import { RecordedArchiveItem } from "../../../src/views/archive/RecordedArchiveItem";
 import { ScheduledArchiveItem } from "../../../src/views/archive/ScheduledArchiveItem";
 import { downloadInfo } from "../../../src/views/archive/infoLine";
@@ -183,6 +185,42 @@ describe("quality buttons", () => {
     const root = await mountRecorded();
     await click(buttons(root)[1]!);
     expect(addDownload).toHaveBeenCalledWith(recording, recording.files[1], "/home/u/Downloads");
+  });
+
+  it.each([
+    [
+      "no download folder is set",
+      "",
+      recording.files[0]!,
+      "Es ist kein Download-Ordner gewählt. Bitte wähle in den Einstellungen einen Download-Ordner.",
+    ],
+    [
+      "the file name is refused",
+      "/home/u/Downloads",
+      { ...recording.files[0]!, file: "https://cdn.test/CON.mp4" },
+      "Diese Aufnahme kann nicht heruntergeladen werden, weil ihr Dateiname nicht zulässig ist.",
+    ],
+    [
+      "the path join is refused",
+      "/home/u/Downloads",
+      recording.files[0]!,
+      "Der Download konnte nicht hinzugefügt werden.",
+    ],
+  ])("tells the user when %s", async (_case, folder, file, message) => {
+    vi.spyOn(console, "error").mockImplementation(() => {});
+    preferencesStore.setState({ downloadFolder: folder });
+    bridge.handle("plugin:path|join", () => Promise.reject("refused"));
+    bridge.handle("plugin:dialog|message", () => "Ok");
+    vi.mocked(addDownload).mockImplementationOnce(async (b, f, d) => {
+      await newDownloadItem(b, f, d);
+      return undefined;
+    });
+    const root = await mountRecorded({ ...recording, files: [file] });
+
+    await click(buttons(root)[0]!);
+    await settle();
+
+    expect(bridge.argsOf("plugin:dialog|message")).toEqual([{ message, title: "Download", kind: "warning" }]);
   });
 
   it("hints the hovered quality only while the label area is wide enough", async () => {

@@ -13,6 +13,7 @@ import { channelsStore } from "../../../src/stores/channels";
 import { preferencesStore } from "../../../src/stores/preferences";
 import { sessionStore } from "../../../src/stores/session";
 import { DetailsPane } from "../../../src/views/details/DetailsPane";
+import { TEXT_PIECE_LENGTH } from "../../../src/views/details/displayText";
 import { deferred, installFakeBridge, type FakeBridge } from "../../support/fakeBridge";
 import { broadcast, recordingFile } from "../../support/records";
 import { click, find, mount, settle, unmount } from "../dom";
@@ -195,6 +196,30 @@ describe("header and body", () => {
     expect(find(root, ".details-header-text p").innerHTML).toMatch(/, 45 Minuten<br>$/);
     expect(root.querySelector(".details-header-text-roles")).toBeNull();
     expect(find(root, ".details-body").textContent).toBe("Keine Beschreibung verfügbar");
+  });
+
+  it("draws texts of 100 KB without a space in pieces that WebKit still wraps, losing nothing", async () => {
+    // The emoji straddles the first piece's end.
+    const long = "x".repeat(TEXT_PIECE_LENGTH - 1) + "😀" + "y".repeat(100 * 1024);
+    const record = broadcast({
+      id: 1,
+      title: long,
+      subtitle: long,
+      description: long,
+      roles: [{ role: "Regie", people: long }],
+    });
+    const root = await mountPane([record], 1);
+
+    for (const selector of ["h2", ".details-header-text-roles li", ".details-body"]) {
+      const element = find(root, `.details-wrapper ${selector}`);
+      const nodes: Text[] = [];
+      const walker = document.createTreeWalker(element, NodeFilter.SHOW_TEXT);
+      while (walker.nextNode()) nodes.push(walker.currentNode as Text);
+      expect(Math.max(...nodes.map((node) => node.data.length))).toBeLessThanOrEqual(TEXT_PIECE_LENGTH);
+      expect(nodes.every((node) => !/^[\uDC00-\uDFFF]/.test(node.data))).toBe(true);
+      expect(element.textContent).toContain(long);
+    }
+    expect(find(root, "h2").textContent).toBe(`${long}, ${long}`);
   });
 
   it("shows a channel logo without versions as its name", async () => {

@@ -17,6 +17,11 @@ namespace {
 // file's worth of dirty pages.
 constexpr std::uint64_t kWritebackStep = 32 * 1024 * 1024;
 
+// The system's message for `error` followed by its number, e.g. "No such file or directory (2)".
+std::string os_error_text(int error) {
+  return std::generic_category().message(error) + " (" + std::to_string(error) + ")";
+}
+
 std::optional<std::string> last_error() {
   return os_error_text(errno);
 }
@@ -27,10 +32,6 @@ std::string parent_of(const std::string& path) {
 }
 
 } // namespace
-
-std::string os_error_text(int error) {
-  return std::generic_category().message(error) + " (" + std::to_string(error) + ")";
-}
 
 std::string part_path(const std::string& path) {
   return path + ".part";
@@ -63,36 +64,42 @@ std::optional<std::string> create_parent_folders(const std::string& path) {
   return std::nullopt;
 }
 
+std::optional<std::string> remove_part_file(const std::string& path) {
+  if (::unlink(path.c_str()) != 0)
+    return last_error();
+  return std::nullopt;
+}
+
 std::optional<std::string> PartFile::open(const std::string& path) {
   close();
   // O_NONBLOCK keeps a planted FIFO from blocking the open; it means nothing for regular files.
-  fd_.reset(::open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0644));
-  if (!fd_)
+  file_.reset(::open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0644));
+  if (!file_)
     return last_error();
   struct stat info {};
-  if (::fstat(fd_.get(), &info) != 0)
+  if (::fstat(file_.get(), &info) != 0)
     return last_error();
   if (!S_ISREG(info.st_mode)) {
     close();
     return "The part file " + path + " is not a regular file";
   }
-  const int flags = ::fcntl(fd_.get(), F_GETFL);
-  if (flags < 0 || ::fcntl(fd_.get(), F_SETFL, flags & ~O_NONBLOCK) != 0)
+  const int flags = ::fcntl(file_.get(), F_GETFL);
+  if (flags < 0 || ::fcntl(file_.get(), F_SETFL, flags & ~O_NONBLOCK) != 0)
     return last_error();
   return std::nullopt;
 }
 
 std::uint64_t PartFile::size() const {
   struct stat info {};
-  if (::fstat(fd_.get(), &info) != 0)
+  if (::fstat(file_.get(), &info) != 0)
     return 0;
   return static_cast<std::uint64_t>(info.st_size);
 }
 
 std::optional<std::string> PartFile::reset_to(std::uint64_t offset) {
-  if (::ftruncate(fd_.get(), static_cast<off_t>(offset)) != 0)
+  if (::ftruncate(file_.get(), static_cast<off_t>(offset)) != 0)
     return last_error();
-  if (::lseek(fd_.get(), static_cast<off_t>(offset), SEEK_SET) < 0)
+  if (::lseek(file_.get(), static_cast<off_t>(offset), SEEK_SET) < 0)
     return last_error();
   position_ = offset;
   unsynced_ = 0;
@@ -101,7 +108,7 @@ std::optional<std::string> PartFile::reset_to(std::uint64_t offset) {
 
 std::optional<std::string> PartFile::write(const char* data, std::size_t size) {
   while (size > 0) {
-    const ssize_t written = ::write(fd_.get(), data, size);
+    const ssize_t written = ::write(file_.get(), data, size);
     if (written < 0) {
       if (errno == EINTR)
         continue;
@@ -113,7 +120,7 @@ std::optional<std::string> PartFile::write(const char* data, std::size_t size) {
     unsynced_ += static_cast<std::uint64_t>(written);
   }
   if (unsynced_ >= kWritebackStep) {
-    ::sync_file_range(fd_.get(), static_cast<off_t>(position_ - unsynced_),
+    ::sync_file_range(file_.get(), static_cast<off_t>(position_ - unsynced_),
                       static_cast<off_t>(unsynced_), SYNC_FILE_RANGE_WRITE);
     unsynced_ = 0;
   }
@@ -121,7 +128,7 @@ std::optional<std::string> PartFile::write(const char* data, std::size_t size) {
 }
 
 std::optional<std::string> PartFile::sync() {
-  if (::fsync(fd_.get()) != 0)
+  if (::fsync(file_.get()) != 0)
     return last_error();
   return std::nullopt;
 }

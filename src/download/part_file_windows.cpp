@@ -1,4 +1,4 @@
-#include "download/windows/part_file.h"
+#include "download/part_file.h"
 
 #include "platform/environment.h"
 #include "platform/windows/file_status.h"
@@ -22,10 +22,34 @@ bool is_regular(HANDLE file) {
          (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) == 0;
 }
 
+std::string as_utf8(const std::filesystem::path& path) {
+  const std::u8string text = path.u8string();
+  return {text.begin(), text.end()};
+}
+
+// Windows compares file names without regard to case, so two spellings that differ only in case
+// name one file and must give one key.
+std::string case_folded(const std::filesystem::path& path) {
+  std::wstring text = path.wstring();
+  CharUpperBuffW(text.data(), static_cast<DWORD>(text.size()));
+  return platform::narrow(text).value_or(as_utf8(path));
+}
+
 } // namespace
 
 std::string part_path(const std::string& path) {
   return path + ".part";
+}
+
+std::string part_file_key(const std::string& path) {
+  const std::filesystem::path part = platform::utf8_path(part_path(path));
+  std::error_code error;
+  const std::filesystem::path absolute = std::filesystem::absolute(part, error);
+  if (error) {
+    return case_folded(part.lexically_normal());
+  }
+  const std::filesystem::path canonical = std::filesystem::weakly_canonical(absolute, error);
+  return case_folded(error ? absolute.lexically_normal() : canonical);
 }
 
 std::uint64_t regular_file_size(const std::string& path) {
@@ -108,7 +132,8 @@ std::optional<std::string> PartFile::sync() {
   return std::nullopt;
 }
 
-// Write-through makes the move itself durable, which Linux gets from syncing the folder.
+// Write-through makes the move itself durable, which Linux gets from syncing the folder; the
+// transfer flushed the file's own data before.
 std::optional<std::string> commit_part_file(const std::string& part, const std::string& target) {
   if (!MoveFileExW(platform::widen(part).c_str(), platform::widen(target).c_str(),
                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {

@@ -1,5 +1,7 @@
 #include "shell/plugins/updater/executable_install.h"
 
+#include "shell/plugins/updater/installer_kind.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -42,7 +44,9 @@ bool write_all(int fd, std::string_view bytes) {
   return true;
 }
 
-} // namespace
+std::filesystem::path running_executable() {
+  return std::filesystem::read_symlink("/proc/self/exe");
+}
 
 std::optional<std::string> replace_executable(const std::filesystem::path& target,
                                               std::string_view bytes) {
@@ -72,8 +76,13 @@ std::optional<std::string> replace_executable(const std::filesystem::path& targe
   return std::nullopt;
 }
 
-std::filesystem::path running_executable() {
-  return std::filesystem::read_symlink("/proc/self/exe");
+} // namespace
+
+std::optional<std::string> install_update(const std::filesystem::path& target,
+                                          std::string_view bytes) {
+  static_assert(kInstallerKind == InstallerKind::executable,
+                "on Linux an update replaces the program's file");
+  return replace_executable(target.empty() ? running_executable() : target, bytes);
 }
 
 } // namespace shell::updater
