@@ -1,0 +1,38 @@
+#pragma once
+
+#include "shell/core/backend.h"
+#include "shell/platform/win32/win32.desktop.h"
+#include "shell/platform/win32/win32.loader.h"
+
+#include <atomic>
+#include <memory>
+
+namespace shell::win32 {
+
+class Win32Backend : public Backend {
+public:
+  void wake() override;
+  void run(AppHandle app) override;
+  void evaluate(std::string_view window_label, const std::string& script) override;
+  Desktop& desktop() override { return desktop_; }
+
+private:
+  static LRESULT CALLBACK wake_procedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
+  void create_message_window();
+  void create_windows(AppHandle app);
+  void start_environment(AppHandle app);
+  void window_destroyed();
+
+  std::atomic<AppCore*> core_{nullptr};
+  std::atomic<HWND> message_window_{nullptr};
+  std::unique_ptr<WebView2Loader> loader_;
+  WindowMap windows_;
+  std::size_t open_windows_ = 0;
+  Win32Desktop desktop_{windows_};
+};
+
+// Where the web view keeps its profile, and with it the page's local storage: the folder named
+// by the identifier in the user's local application data.
+std::wstring web_view_data_folder(const std::string& identifier);
+
+} // namespace shell::win32

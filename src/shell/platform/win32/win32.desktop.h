@@ -1,0 +1,60 @@
+#pragma once
+
+#include "shell/core/app_handle.h"
+#include "shell/core/desktop.h"
+#include "shell/platform/win32/win32.main_window.h"
+
+#include <windows.h>
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace shell::win32 {
+
+using WindowMap = std::map<std::string, std::unique_ptr<MainWindow>, std::less<>>;
+
+// The Windows desktop: task dialogs, the common file dialogs, the shell for opening and
+// revealing, and a notification-area icon whose balloons are the notifications.
+class Win32Desktop : public Desktop {
+public:
+  explicit Win32Desktop(WindowMap& windows) : windows_(windows) {}
+
+  // Called once the main loop runs: dialogs show on it, and `tray_owner` receives the
+  // notification icon's messages.
+  void start(AppHandle app, HWND tray_owner);
+  // Takes the notification icon away with the process.
+  void stop();
+
+  void add_page_script(std::string script) override;
+  const std::vector<std::string>& page_scripts() const { return page_scripts_; }
+
+  void show_message(MessageDialog dialog, ButtonPressed pressed) override;
+  void choose_files(FileDialog dialog, FilesChosen chosen) override;
+  void open(std::string target, std::string with, Done done) override;
+  void reveal(std::vector<std::string> paths, Done done) override;
+  bool notifications_available() override;
+  Failure notify(const DesktopNotification& notification) override;
+  std::vector<std::string> window_labels() override;
+  std::optional<WindowState> window_state(std::string_view label) override;
+  Failure restart() override;
+
+private:
+  HWND find_window(std::string_view label) const;
+  // Modal dialogs run their own message loop, which must not start inside a web view's event
+  // handler; the main queue runs them once that handler has returned.
+  void later(std::function<void()> task);
+
+  WindowMap& windows_;
+  std::vector<std::string> page_scripts_;
+  std::optional<AppHandle> app_;
+  HWND tray_owner_ = nullptr;
+  std::mutex tray_mutex_;
+  bool tray_icon_added_ = false;
+};
+
+} // namespace shell::win32

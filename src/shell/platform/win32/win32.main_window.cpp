@@ -1,0 +1,46 @@
+#include "shell/platform/win32/win32.main_window.h"
+
+namespace shell::win32 {
+
+MainWindow::MainWindow(const WindowConfig& config, std::function<void()> destroyed)
+    : config_(config), native_(config, events(std::move(destroyed))) {}
+
+WindowEvents MainWindow::events(std::function<void()> destroyed) {
+  WindowEvents events;
+  events.resized = [this](const RECT& client) {
+    if (web_view_)
+      web_view_->resize(client);
+  };
+  events.moved = [this] {
+    if (web_view_)
+      web_view_->parent_moved();
+  };
+  events.minimized_changed = [this](bool minimized) {
+    if (web_view_)
+      web_view_->set_visible(!minimized);
+  };
+  events.focused = [this] {
+    if (web_view_)
+      web_view_->focus();
+  };
+  events.destroyed = [this, destroyed = std::move(destroyed)] {
+    if (web_view_)
+      web_view_->close();
+    destroyed();
+  };
+  return events;
+}
+
+void MainWindow::attach(AppHandle app, ComPtr<ICoreWebView2Environment> environment,
+                        std::vector<std::string> page_scripts) {
+  if (native_.hwnd())
+    web_view_ = std::make_unique<WebView>(app, config_, native_.hwnd(), std::move(environment),
+                                          std::move(page_scripts));
+}
+
+void MainWindow::evaluate(const std::string& script) {
+  if (web_view_)
+    web_view_->evaluate(script);
+}
+
+} // namespace shell::win32

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "shell/assets/embedded_assets.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace shell::win32 {
+
+// What CreateWebResourceResponse takes: status, reason phrase, the header block as "Name: value"
+// lines joined by CRLF, and the body.
+struct WebResourceAnswer {
+  int status = 0;
+  std::wstring reason;
+  std::wstring headers;
+  std::vector<unsigned char> body;
+};
+
+// Answers one request for the app origin from the embedded assets, with the content types and
+// headers that the Linux custom scheme gives.
+WebResourceAnswer answer_web_resource(const EmbeddedAssets& assets, std::string_view url);
+
+} // namespace shell::win32

@@ -1,0 +1,229 @@
+#include "shell/platform/win32/win32.web_view.h"
+
+#include "platform/windows/wide_text.h"
+#include "shell/core/app_core.h"
+#include "shell/platform/win32/win32.loader.h"
+#include "shell/platform/win32/win32.origin.h"
+#include "shell/platform/win32/win32.page_scripts.h"
+#include "shell/platform/win32/win32.unavailable.h"
+#include "shell/platform/win32/win32.user_agent.h"
+#include "shell/platform/win32/win32.web_resource.h"
+#include "shell/runtime/runtime.h"
+
+#include <shlwapi.h>
+
+#include <memory>
+
+namespace shell::win32 {
+
+namespace {
+
+using movra::platform::narrow;
+using movra::platform::widen;
+
+// Texts that WebView2 hands out belong to the caller, who frees them with CoTaskMemFree.
+template <class Getter> std::string take_text(Getter get) {
+  CoTaskMemory<wchar_t> text;
+  if (FAILED(get(text.put())) || !text.get())
+    return {};
+  return narrow(text.get()).value_or("");
+}
+
+COREWEBVIEW2_COLOR colour_of(const Rgba& colour) {
+  return {colour.alpha, colour.red, colour.green, colour.blue};
+}
+
+template <class Args> void refuse_off_origin(Args* args) {
+  const std::string uri = take_text([&](LPWSTR* out) { return args->get_Uri(out); });
+  if (!on_app_origin(uri))
+    args->put_Cancel(TRUE);
+}
+
+} // namespace
+
+WebView::WebView(AppHandle app, const WindowConfig& config, HWND parent,
+                 ComPtr<ICoreWebView2Environment> environment,
+                 std::vector<std::string> page_scripts)
+    : app_(app), config_(config), parent_(parent), environment_(std::move(environment)),
+      page_scripts_(std::move(page_scripts)), bridge_(app.core(), config.label) {
+  GetClientRect(parent_, &bounds_);
+  const auto done = make_handler<ICoreWebView2CreateCoreWebView2ControllerCompletedHandler>(
+      IID_ICoreWebView2CreateCoreWebView2ControllerCompletedHandler,
+      [this](HRESULT result, ICoreWebView2Controller* controller) {
+        return created(result, controller);
+      });
+  const HRESULT started = environment_->CreateCoreWebView2Controller(parent_, done.get());
+  if (FAILED(started))
+    report_webview_unavailable(config_.title,
+                               "the web view could not be created: " + hresult_text(started));
+}
+
+WebView::~WebView() {
+  close();
+}
+
+HRESULT WebView::created(HRESULT result, ICoreWebView2Controller* controller) {
+  if (!parent_)
+    return S_OK;
+  if (FAILED(result) || !controller)
+    report_webview_unavailable(config_.title,
+                               "the web view could not be created: " + hresult_text(result));
+  controller_ = ComPtr<ICoreWebView2Controller>::share(controller);
+  controller_->get_CoreWebView2(view_.put());
+  configure(config_);
+  serve_assets();
+  connect_bridge();
+  guard_navigation();
+  for (const auto& script : page_scripts_)
+    view_->AddScriptToExecuteOnDocumentCreated(widen(for_app_top_frame(script)).c_str(), nullptr);
+  controller_->put_Bounds(bounds_);
+  controller_->put_IsVisible(!IsIconic(parent_));
+  view_->Navigate(widen(std::string(kAppOrigin) + "/" + config_.url).c_str());
+  if (GetFocus() == parent_)
+    focus();
+  return S_OK;
+}
+
+// A native program's window: no developer tools, status bar, zoom keys or browser shortcuts.
+void WebView::configure(const WindowConfig& config) {
+  if (auto coloured = controller_.as<ICoreWebView2Controller2>(IID_ICoreWebView2Controller2))
+    coloured->put_DefaultBackgroundColor(colour_of(config.background_color));
+  ComPtr<ICoreWebView2Settings> settings;
+  if (FAILED(view_->get_Settings(settings.put())))
+    return;
+  settings->put_AreDevToolsEnabled(FALSE);
+  settings->put_IsStatusBarEnabled(FALSE);
+  settings->put_IsZoomControlEnabled(FALSE);
+  settings->put_AreHostObjectsAllowed(FALSE);
+  if (auto keys = settings.as<ICoreWebView2Settings3>(IID_ICoreWebView2Settings3))
+    keys->put_AreBrowserAcceleratorKeysEnabled(FALSE);
+  if (auto agent = settings.as<ICoreWebView2Settings2>(IID_ICoreWebView2Settings2)) {
+    const std::string current = take_text([&](LPWSTR* out) { return agent->get_UserAgent(out); });
+    agent->put_UserAgent(widen(user_agent_for_page(current)).c_str());
+  }
+}
+
+// Decompressing the larger files takes a while, so it runs on the runtime; WebView2 must be
+// answered on the main thread.
+void WebView::serve_assets() {
+  const std::wstring filter = widen(std::string(kAppOrigin) + "/*");
+  view_->AddWebResourceRequestedFilter(filter.c_str(), COREWEBVIEW2_WEB_RESOURCE_CONTEXT_ALL);
+  const auto requested = make_handler<ICoreWebView2WebResourceRequestedEventHandler>(
+      IID_ICoreWebView2WebResourceRequestedEventHandler,
+      [this](ICoreWebView2*, ICoreWebView2WebResourceRequestedEventArgs* raw) {
+        auto args = ComPtr<ICoreWebView2WebResourceRequestedEventArgs>::share(raw);
+        ComPtr<ICoreWebView2WebResourceRequest> request;
+        ComPtr<ICoreWebView2Deferral> deferral;
+        if (FAILED(args->get_Request(request.put())) || FAILED(args->GetDeferral(deferral.put())))
+          return S_OK;
+        std::string url = take_text([&](LPWSTR* out) { return request->get_Uri(out); });
+        // The COM objects are used and released on the main thread only: the runtime task
+        // carries them in a box that the answer empties there.
+        auto pending = std::make_shared<std::pair<decltype(args), decltype(deferral)>>(
+            std::move(args), std::move(deferral));
+        const AppHandle app = app_;
+        app.runtime().spawn([this, app, pending, url = std::move(url)] {
+          auto answer =
+              std::make_shared<WebResourceAnswer>(answer_web_resource(*app.context().assets, url));
+          app.post_to_main([this, pending, answer] { respond(*pending, *answer); });
+        });
+        return S_OK;
+      });
+  EventRegistrationToken token{};
+  view_->add_WebResourceRequested(requested.get(), &token);
+}
+
+// WebView2 raises this event only for the top frame's messages; the source and the key do the
+// rest of the checks, as on Linux.
+void WebView::connect_bridge() {
+  view_->AddScriptToExecuteOnDocumentCreated(widen(bridge_script(app_.core().invoke_key())).c_str(),
+                                             nullptr);
+  const auto received = make_handler<ICoreWebView2WebMessageReceivedEventHandler>(
+      IID_ICoreWebView2WebMessageReceivedEventHandler,
+      [this](ICoreWebView2*, ICoreWebView2WebMessageReceivedEventArgs* args) {
+        CoTaskMemory<wchar_t> message;
+        if (FAILED(args->TryGetWebMessageAsString(message.put())) || !message.get())
+          return S_OK;
+        const std::string source = take_text([&](LPWSTR* out) { return args->get_Source(out); });
+        // The answer may come after the window has gone; the view is looked up only then, and
+        // no WebView2 object is held by a task that another thread could release.
+        bridge_.receive(narrow(message.get()).value_or(""), source,
+                        [this](const std::string& answer) {
+                          if (view_)
+                            view_->PostWebMessageAsJson(widen(answer).c_str());
+                        });
+        return S_OK;
+      });
+  EventRegistrationToken token{};
+  view_->add_WebMessageReceived(received.get(), &token);
+}
+
+// The window shows the app's own page only: other origins are refused in every frame, and new
+// windows are never opened from it (links leave through the opener's click script).
+void WebView::guard_navigation() {
+  EventRegistrationToken token{};
+  const auto navigating = make_handler<ICoreWebView2NavigationStartingEventHandler>(
+      IID_ICoreWebView2NavigationStartingEventHandler,
+      [](ICoreWebView2*, ICoreWebView2NavigationStartingEventArgs* args) {
+        refuse_off_origin(args);
+        return S_OK;
+      });
+  view_->add_NavigationStarting(navigating.get(), &token);
+  view_->add_FrameNavigationStarting(navigating.get(), &token);
+  const auto new_window = make_handler<ICoreWebView2NewWindowRequestedEventHandler>(
+      IID_ICoreWebView2NewWindowRequestedEventHandler,
+      [](ICoreWebView2*, ICoreWebView2NewWindowRequestedEventArgs* args) {
+        args->put_Handled(TRUE);
+        return S_OK;
+      });
+  view_->add_NewWindowRequested(new_window.get(), &token);
+}
+
+void WebView::respond(PendingRequest& pending, const WebResourceAnswer& answer) {
+  auto [args, deferral] = std::move(pending);
+  const auto body = ComPtr<IStream>::adopt(
+      SHCreateMemStream(answer.body.data(), static_cast<UINT>(answer.body.size())));
+  ComPtr<ICoreWebView2WebResourceResponse> response;
+  if (body && SUCCEEDED(environment_->CreateWebResourceResponse(
+                  body.get(), answer.status, answer.reason.c_str(), answer.headers.c_str(),
+                  response.put())))
+    args->put_Response(response.get());
+  deferral->Complete();
+}
+
+void WebView::resize(const RECT& bounds) {
+  bounds_ = bounds;
+  if (controller_)
+    controller_->put_Bounds(bounds);
+}
+
+void WebView::parent_moved() {
+  if (controller_)
+    controller_->NotifyParentWindowPositionChanged();
+}
+
+// A minimised window's page need not render.
+void WebView::set_visible(bool visible) {
+  if (controller_)
+    controller_->put_IsVisible(visible);
+}
+
+void WebView::focus() {
+  if (controller_)
+    controller_->MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC);
+}
+
+void WebView::evaluate(const std::string& script) {
+  if (view_)
+    view_->ExecuteScript(widen(script).c_str(), nullptr);
+}
+
+void WebView::close() {
+  parent_ = nullptr;
+  if (controller_)
+    controller_->Close();
+  view_.reset();
+  controller_.reset();
+}
+
+} // namespace shell::win32

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "shell/core/app_handle.h"
+#include "shell/core/context.h"
+#include "shell/platform/win32/win32.com.h"
+#include "shell/platform/win32/win32.message_bridge.h"
+#include "shell/platform/win32/win32.web_resource.h"
+#include "shell/platform/win32/win32.webview2.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace shell::win32 {
+
+// The WebView2 web view that fills a window and shows the app's page: assets served from the
+// embedded table, the IPC bridge, and navigation kept on the app origin.
+class WebView {
+public:
+  // Creation finishes later, on the main loop; a failure ends the process with the message
+  // that the runtime is needed.
+  WebView(AppHandle app, const WindowConfig& config, HWND parent,
+          ComPtr<ICoreWebView2Environment> environment, std::vector<std::string> page_scripts);
+  ~WebView();
+  WebView(const WebView&) = delete;
+  WebView& operator=(const WebView&) = delete;
+
+  void resize(const RECT& bounds);
+  void parent_moved();
+  void set_visible(bool visible);
+  void focus();
+  // Runs `script` in the page; dropped while the page does not exist yet.
+  void evaluate(const std::string& script);
+  void close();
+
+private:
+  HRESULT created(HRESULT result, ICoreWebView2Controller* controller);
+  void configure(const WindowConfig& config);
+  using PendingRequest =
+      std::pair<ComPtr<ICoreWebView2WebResourceRequestedEventArgs>, ComPtr<ICoreWebView2Deferral>>;
+
+  void serve_assets();
+  void respond(PendingRequest& pending, const WebResourceAnswer& answer);
+  void connect_bridge();
+  void guard_navigation();
+
+  AppHandle app_;
+  WindowConfig config_;
+  HWND parent_;
+  RECT bounds_{};
+  ComPtr<ICoreWebView2Environment> environment_;
+  ComPtr<ICoreWebView2Controller> controller_;
+  ComPtr<ICoreWebView2> view_;
+  std::vector<std::string> page_scripts_;
+  MessageBridge bridge_;
+};
+
+} // namespace shell::win32

@@ -1,0 +1,140 @@
+#include "shell/core/app_core.h"
+#include "shell/platform/win32/win32.message_bridge.h"
+#include "shell/platform/win32/win32.page_scripts.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using shell::Json;
+
+class NoDesktop : public shell::Desktop {
+public:
+  void add_page_script(std::string) override {}
+  void show_message(shell::MessageDialog, shell::ButtonPressed) override {}
+  void choose_files(shell::FileDialog, shell::FilesChosen) override {}
+  void open(std::string, std::string, shell::Done) override {}
+  void reveal(std::vector<std::string>, shell::Done) override {}
+  bool notifications_available() override { return false; }
+  shell::Failure notify(const shell::DesktopNotification&) override { return "none"; }
+  std::vector<std::string> window_labels() override { return {}; }
+  std::optional<shell::WindowState> window_state(std::string_view) override { return {}; }
+  shell::Failure restart() override { return "none"; }
+};
+
+// The test thread is the main loop: it drains the main queue itself.
+class QuietBackend : public shell::Backend {
+public:
+  void wake() override {}
+  void run(shell::AppHandle) override {}
+  void evaluate(std::string_view, const std::string&) override {}
+  shell::Desktop& desktop() override { return desktop_; }
+
+private:
+  NoDesktop desktop_;
+};
+
+class MessageBridgeTest : public testing::Test {
+protected:
+  MessageBridgeTest()
+      : core_(
+            shell::Context{}, shell::StateRegistry{}, {},
+            [this](shell::Invoke& invoke) {
+              if (invoke.command == "file_name") {
+                invoke.responder.resolve(std::string("Film \xff.mp4"));
+                return true;
+              }
+              if (invoke.command != "echo")
+                return false;
+              ran_.push_back(invoke.args);
+              invoke.responder.resolve(invoke.args);
+              return true;
+            },
+            std::make_unique<QuietBackend>()),
+        bridge_(core_, "main") {}
+
+  // Posts `message` as a document at `source` does and collects the answers it gets.
+  std::vector<Json> post(const Json& message,
+                         const std::string& source = "http://movra.localhost/") {
+    std::vector<Json> answers;
+    bridge_.receive(message.dump(), source,
+                    [&answers](const std::string& text) { answers.push_back(Json::parse(text)); });
+    core_.main_queue().drain();
+    return answers;
+  }
+
+  Json call(std::uint64_t number, const std::string& cmd, Json args) {
+    return {{"key", core_.invoke_key()}, {"call", number}, {"cmd", cmd}, {"args", std::move(args)}};
+  }
+
+  std::vector<Json> ran_;
+  shell::AppCore core_;
+  shell::win32::MessageBridge bridge_;
+};
+
+TEST_F(MessageBridgeTest, AnswersACallOfTheAppPageUnderItsNumber) {
+  const auto answers = post(call(7, "echo", {{"text", "grüß"}}));
+  ASSERT_EQ(answers.size(), 1u);
+  EXPECT_EQ(answers[0], (Json{{"call", 7}, {"ok", true}, {"value", {{"text", "grüß"}}}}));
+}
+
+TEST_F(MessageBridgeTest, OwnCommandsAreRefusedToDocumentsOfOtherOrigins) {
+  for (const char* source : {"https://example.com/", "http://movra.localhost.example.com/",
+                             "http://movra.localhostile/", "about:blank", ""}) {
+    const auto answers = post(call(1, "echo", Json::object()), source);
+    ASSERT_EQ(answers.size(), 1u) << source;
+    EXPECT_EQ(answers[0]["ok"], false) << source;
+  }
+  EXPECT_TRUE(ran_.empty());
+}
+
+// Whether a refused call is answered is the app core's rule; what counts here is that nothing
+// runs and that no answer says what the key is.
+TEST_F(MessageBridgeTest, RunsNothingForAMessageWithoutTheKey) {
+  Json wrong_key = call(2, "echo", Json::object());
+  wrong_key["key"] = "0123";
+  Json no_key = call(3, "echo", Json::object());
+  no_key.erase("key");
+  for (const Json& message : {wrong_key, no_key}) {
+    for (const Json& answer : post(message)) {
+      EXPECT_EQ(answer["ok"], false);
+      EXPECT_EQ(answer.dump().find(core_.invoke_key()), std::string::npos);
+    }
+  }
+  EXPECT_TRUE(ran_.empty());
+}
+
+TEST_F(MessageBridgeTest, DropsMessagesThatCannotBeAnswered) {
+  Json negative = call(0, "echo", Json::object());
+  negative["call"] = -1;
+  Json text_number = call(0, "echo", Json::object());
+  text_number["call"] = "4";
+  Json no_number = call(0, "echo", Json::object());
+  no_number.erase("call");
+  for (const Json& message : {negative, text_number, no_number, Json("text"), Json::array()})
+    EXPECT_TRUE(post(message).empty()) << message.dump();
+  EXPECT_TRUE(ran_.empty());
+}
+
+// A name read from disk or a server may hold bytes that are not UTF-8; the answer must still
+// reach the page, with U+FFFD in their place.
+TEST_F(MessageBridgeTest, AnswersWithInvalidUtf8ReachThePageReplaced) {
+  const auto answers = post(call(9, "file_name", Json::object()));
+  ASSERT_EQ(answers.size(), 1u);
+  EXPECT_EQ(answers[0]["value"], "Film \xEF\xBF\xBD.mp4");
+}
+
+TEST(PageScripts, RunOnlyInTheTopFrameOfTheAppOrigin) {
+  const std::string script = shell::win32::for_app_top_frame("answer();");
+  EXPECT_EQ(script, "if (window === window.top && window.location.origin === "
+                    "\"http://movra.localhost\") {\nanswer();\n}\n");
+  const std::string bridge = shell::win32::bridge_script("k3y");
+  EXPECT_TRUE(bridge.starts_with("if (window === window.top && window.location.origin === "));
+  EXPECT_NE(bridge.find("const key = \"k3y\";"), std::string::npos);
+}
+
+} // namespace
