@@ -8,7 +8,6 @@
 
 namespace {
 
-using shell::win32::centred_in;
 using shell::win32::NativeWindow;
 using shell::win32::outer_size_for;
 
@@ -37,13 +36,7 @@ bool pump_until(const std::function<bool()>& done) {
   return done();
 }
 
-RECT work_area() {
-  RECT area{};
-  SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
-  return area;
-}
-
-TEST(NativeWindow, OpensAsConfiguredCentredOnTheWorkArea) {
+TEST(NativeWindow, OpensAsConfigured) {
   NativeWindow window(main_window_config(), {});
   ASSERT_NE(window.hwnd(), nullptr);
   const shell::WindowState state = shell::win32::read_window_state(window.hwnd());
@@ -53,9 +46,6 @@ TEST(NativeWindow, OpensAsConfiguredCentredOnTheWorkArea) {
   const SIZE outer = outer_size_for({1000, 700}, WS_OVERLAPPEDWINDOW, WS_EX_APPWINDOW, 96);
   EXPECT_EQ(state.outer_size.width, outer.cx);
   EXPECT_EQ(state.outer_size.height, outer.cy);
-  const POINT corner = centred_in(outer, work_area());
-  EXPECT_EQ(state.outer_position.x, corner.x);
-  EXPECT_EQ(state.outer_position.y, corner.y);
   EXPECT_TRUE(state.visible);
   EXPECT_TRUE(state.resizable);
   EXPECT_TRUE(state.decorated);
@@ -118,24 +108,6 @@ TEST(ScaledTo, TurnsConfiguredSizesIntoTheMonitorsPixels) {
     const SIZE pixels = scaled_to({1000, 700}, c.dpi);
     EXPECT_EQ(pixels.cx, c.pixels.cx) << c.dpi;
     EXPECT_EQ(pixels.cy, c.pixels.cy) << c.dpi;
-  }
-}
-
-TEST(CentredIn, KeepsTheWindowInsideTheArea) {
-  const RECT area{0, 40, 1280, 800};
-  struct Case {
-    SIZE outer;
-    POINT corner;
-  };
-  const Case cases[] = {
-      {{1016, 739}, {132, 50}},
-      {{1280, 760}, {0, 40}},
-      {{2000, 1000}, {0, 40}},
-  };
-  for (const Case& c : cases) {
-    const POINT corner = centred_in(c.outer, area);
-    EXPECT_EQ(corner.x, c.corner.x) << c.outer.cx;
-    EXPECT_EQ(corner.y, c.corner.y) << c.outer.cy;
   }
 }
 

@@ -3,7 +3,6 @@
 #include "platform/windows/wide_text.h"
 #include "shell/platform/win32/win32.icon.h"
 
-#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -31,12 +30,6 @@ void register_window_class(WNDPROC procedure) {
     throw std::runtime_error("cannot register the main window's class");
 }
 
-RECT primary_work_area() {
-  RECT area{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-  SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
-  return area;
-}
-
 LONG whole_pixels(double value) {
   return static_cast<LONG>(std::lround(value));
 }
@@ -54,26 +47,21 @@ SIZE outer_size_for(SIZE client, DWORD style, DWORD extended_style, UINT dpi) {
   return {frame.right - frame.left, frame.bottom - frame.top};
 }
 
-POINT centred_in(SIZE outer, const RECT& area) {
-  const LONG x = area.left + (area.right - area.left - outer.cx) / 2;
-  const LONG y = area.top + (area.bottom - area.top - outer.cy) / 2;
-  return {std::max(x, area.left), std::max(y, area.top)};
-}
-
 NativeWindow::NativeWindow(const WindowConfig& config, WindowEvents events)
     : events_(std::move(events)), min_client_{whole_pixels(config.min_width),
                                               whole_pixels(config.min_height)} {
   register_window_class(&NativeWindow::procedure);
   const Rgba& colour = config.background_color;
   background_ = CreateSolidBrush(RGB(colour.red, colour.green, colour.blue));
-  // The window opens on the primary monitor, whose DPI is the system's.
+  // The window opens on the primary monitor, whose DPI is the system's, where the system places
+  // new windows: the configuration does not centre it.
   const UINT dpi = GetDpiForSystem();
   const SIZE client = scaled_to({whole_pixels(config.width), whole_pixels(config.height)}, dpi);
   const SIZE outer = outer_size_for(client, kStyle, kExtendedStyle, dpi);
-  const POINT corner = centred_in(outer, primary_work_area());
-  hwnd_ = CreateWindowExW(kExtendedStyle, kWindowClass,
-                          movra::platform::widen(config.title).c_str(), kStyle, corner.x, corner.y,
-                          outer.cx, outer.cy, nullptr, nullptr, GetModuleHandleW(nullptr), this);
+  hwnd_ =
+      CreateWindowExW(kExtendedStyle, kWindowClass, movra::platform::widen(config.title).c_str(),
+                      kStyle, CW_USEDEFAULT, CW_USEDEFAULT, outer.cx, outer.cy, nullptr, nullptr,
+                      GetModuleHandleW(nullptr), this);
   if (!hwnd_) {
     DeleteObject(background_);
     throw std::runtime_error("cannot create the main window");

@@ -18,8 +18,8 @@ struct WindowEvents {
 };
 
 // One top-level window as the configuration describes it: title, client size, minimum size,
-// background colour and the program's icon, centred on the work area of the primary monitor and
-// shown at once. Sizes are the configuration's at 96 DPI, scaled to the monitor's. It hosts the
+// background colour and the program's icon, placed where the system puts new windows and shown at
+// once. Sizes are the configuration's at 96 DPI, scaled to the monitor's. It hosts the
 // web view's controller but knows nothing of it.
 class NativeWindow {
 public:
@@ -48,8 +48,5 @@ SIZE scaled_to(SIZE logical, UINT dpi);
 
 // The outer size of a window of this style whose client area is `client`, at `dpi`.
 SIZE outer_size_for(SIZE client, DWORD style, DWORD extended_style, UINT dpi);
-
-// The top-left corner that centres `outer` in `area`, kept inside it where it fits.
-POINT centred_in(SIZE outer, const RECT& area);
 
 } // namespace shell::win32
