@@ -15,10 +15,14 @@ interface Props {
   selectedID: number | null;
 }
 
-// Rows mounted beyond each edge of the visible band. A row costs well under a tenth of a
-// millisecond to build, so this keeps a fast scroll from showing empty space, and an archive of a
-// few dozen entries is mounted whole.
-const OVERSCAN_ROWS = 30;
+// Rows mounted beyond each edge of the visible band, about a window's height: enough that a fast
+// scroll does not show empty space before the list follows it. Each mounted row is rendered and
+// laid out again at every keystroke in the search, at a few tenths of a millisecond in the
+// program's engine, so a wider margin makes typing slower.
+const OVERSCAN_ROWS = 10;
+// A list of up to this many headings and rows is mounted whole: a few dozen entries cost little to
+// lay out, and all of them stay in the page.
+const WHOLE_LIST_ROWS = 60;
 
 interface Band {
   top: number;
@@ -88,7 +92,8 @@ export function ArchiveGroups({ groups, selectedID }: Props) {
 // row that is always mounted, so the overscan reaches from one group into the next.
 function windowedParts(groups: Group[], heights: RowHeights, band: Band): GroupPart[] {
   const sequence = groups.flatMap((group, position) => [heights.heading(position), ...group.items.map(heights.row)]);
-  const shown = rowWindow(sequence, band.top, band.top + band.height, OVERSCAN_ROWS);
+  const overscan = sequence.length <= WHOLE_LIST_ROWS ? sequence.length : OVERSCAN_ROWS;
+  const shown = rowWindow(sequence, band.top, band.top + band.height, overscan);
   let firstRow = 1;
   return groups.map((group) => {
     const rows = sequence.slice(firstRow, firstRow + group.items.length);
