@@ -15,10 +15,14 @@ interface Props {
   selectedID: number | null;
 }
 
-// Rows mounted beyond each edge of the visible band. A row costs well under a tenth of a
-// millisecond to build, so this keeps a fast scroll from showing empty space, and an archive of a
-// few dozen entries is mounted whole.
-const OVERSCAN_ROWS = 30;
+// Rows mounted beyond each edge of the visible band, about a window's height: enough that a fast
+// scroll does not show empty space before the list follows it. Each mounted row is rendered and
+// laid out again at every keystroke in the search, at a few tenths of a millisecond in the
+// program's engine, so a wider margin makes typing slower.
+const OVERSCAN_ROWS = 10;
+// A list of up to this many headings and rows is mounted whole: a few dozen entries cost little to
+// lay out, and all of them stay in the page.
+const WHOLE_LIST_ROWS = 60;
 
 interface Band {
   top: number;
@@ -28,13 +32,15 @@ interface Band {
 interface GroupPart {
   group: Group;
   items: Broadcast[];
+  first: number;
   before: number;
   after: number;
 }
 
 // The group list mounts only the rows in and near its visible band. The rows left out above and
 // below stay as padding of their group's list, so the scroll bar and the scroll position are
-// those of the whole list.
+// those of the whole list. Rows are keyed by their place in the group, not by record: a keystroke
+// in the search then changes the texts of the rows already built instead of building new ones.
 export function ArchiveGroups({ groups, selectedID }: Props) {
   const listRef = useRef<HTMLUListElement>(null);
   const heights = useRef(new RowHeights()).current;
@@ -68,12 +74,12 @@ export function ArchiveGroups({ groups, selectedID }: Props) {
 
   return (
     <ul ref={listRef}>
-      {parts.map(({ group, items, before, after }) => (
+      {parts.map(({ group, items, first, before, after }) => (
         <li key={group.title}>
           <h3>{group.title}</h3>
           <ul style={{ paddingTop: before, paddingBottom: after }}>
-            {items.map((item) => (
-              <ArchiveRow key={item.id} item={item} selected={item.id === selectedID} />
+            {items.map((item, index) => (
+              <ArchiveRow key={first + index} item={item} selected={item.id === selectedID} />
             ))}
           </ul>
         </li>
@@ -86,7 +92,8 @@ export function ArchiveGroups({ groups, selectedID }: Props) {
 // row that is always mounted, so the overscan reaches from one group into the next.
 function windowedParts(groups: Group[], heights: RowHeights, band: Band): GroupPart[] {
   const sequence = groups.flatMap((group, position) => [heights.heading(position), ...group.items.map(heights.row)]);
-  const shown = rowWindow(sequence, band.top, band.top + band.height, OVERSCAN_ROWS);
+  const overscan = sequence.length <= WHOLE_LIST_ROWS ? sequence.length : OVERSCAN_ROWS;
+  const shown = rowWindow(sequence, band.top, band.top + band.height, overscan);
   let firstRow = 1;
   return groups.map((group) => {
     const rows = sequence.slice(firstRow, firstRow + group.items.length);
@@ -96,6 +103,7 @@ function windowedParts(groups: Group[], heights: RowHeights, band: Band): GroupP
     return {
       group,
       items: group.items.slice(start, end),
+      first: start,
       before: totalHeight(rows, 0, start),
       after: totalHeight(rows, end),
     };

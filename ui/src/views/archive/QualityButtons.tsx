@@ -6,12 +6,21 @@ import { useElementWidth } from "./useElementWidth";
 // Below this width the hint would be cut off mid-word.
 const HINT_MIN_WIDTH = 190;
 
+// The quality under the pointer, and the last one, which stays in the hint while it fades out. A
+// list row shows another record after a keystroke in the search, and the hint belongs to the
+// record it was shown for.
+interface Hover {
+  id: number;
+  current?: string;
+  last: string;
+}
+
 export function QualityButtons({ item }: { item: Broadcast }) {
-  const [hovered, setHovered] = useState<string>();
-  const [lastHovered, setLastHovered] = useState<string>();
+  const [hover, setHover] = useState<Hover>();
   const [labelRef, labelWidth] = useElementWidth<HTMLDivElement>();
-  // The last quality stays in the hint while it fades out.
-  const hint = hovered ?? lastHovered;
+  const own = hover?.id === item.id ? hover : undefined;
+  const hovered = own?.current;
+  const hint = hovered ?? own?.last;
   return (
     <div class="archive-item-buttons-row">
       <ul class="archive-item-buttons">
@@ -20,11 +29,8 @@ export function QualityButtons({ item }: { item: Broadcast }) {
             key={index}
             title={file.quality_description}
             onClick={ownClick(() => downloadFile(item, file))}
-            onMouseEnter={() => {
-              setHovered(file.quality);
-              setLastHovered(file.quality);
-            }}
-            onMouseLeave={() => setHovered(undefined)}
+            onMouseEnter={() => setHover({ id: item.id, current: file.quality, last: file.quality })}
+            onMouseLeave={() => setHover((previous) => previous && { ...previous, current: undefined })}
           >
             {file.quality.toUpperCase()}
           </li>

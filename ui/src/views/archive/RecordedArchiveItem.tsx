@@ -9,7 +9,6 @@ import { INFO_SEPARATOR, downloadInfo, recordedInfo } from "./infoLine";
 import { deleteFromArchive } from "./itemActions";
 import { useChannel } from "./useChannel";
 
-// The list keys items by broadcast id, so the id an item follows never changes.
 export function RecordedArchiveItem(props: ArchiveItemProps) {
   const { item } = props;
   const download = useStore(downloadsStore, (state) => state.items.find((entry) => entry.id === item.id));

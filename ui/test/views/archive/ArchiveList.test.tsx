@@ -12,6 +12,7 @@ import { archiveStore } from "../../../src/stores/archive";
 import { downloadsStore } from "../../../src/stores/downloads";
 import { broadcast, recordingFile } from "../../support/records";
 import { click, enter, find, mount, settle, unmount } from "../dom";
+import { act } from "preact/test-utils";
 import { download, fakeResizeObserver, resetStores } from "./archiveSetup";
 
 beforeEach(() => {
@@ -142,6 +143,37 @@ describe("groups", () => {
     expect(find(root, ".archive-list > ul").textContent).toContain(
       "Die Angaben zur Sendung konnten nicht angezeigt werden.",
     );
+  });
+
+  it("shows in a row the download and the failure of the record the search brings to it", async () => {
+    vi.spyOn(console, "error").mockImplementation(() => {});
+    const broken = broadcast({
+      id: 5,
+      title: "Kaputt",
+      startsAt: "2024-03-06T20:15:00Z",
+      files: [null as never],
+    });
+    archiveStore.setState({ items: [tatort, broken, polizeiruf] });
+    downloadsStore.setState({ items: [download({ id: 1, status: "queued" })] });
+    const root = await mount(<ArchiveList />);
+    const search = find<HTMLInputElement>(root, "input[type=search]");
+    const infoLines = () =>
+      [...root.querySelectorAll(".archive-item small")].map((line) => line.textContent);
+    const failures = () => root.querySelectorAll(".render-error").length;
+    expect(failures()).toBe(1);
+
+    await enter(search, "tatort");
+    expect(shown(root)).toEqual([{ heading: "Aufgenommen", titles: ["Polizeiruf", "Tatort"] }]);
+    expect(failures()).toBe(0);
+    expect(infoLines()[1]).toBe("In Warteschlange");
+
+    await act(() => void downloadsStore.setState({ items: [download({ id: 1, status: "paused" })] }));
+    expect(infoLines()[1]).toMatch(/^Pausiert/);
+
+    await enter(search, "");
+    expect(shown(root)).toEqual([{ heading: "Aufgenommen", titles: ["Polizeiruf", "Tatort"] }]);
+    expect(failures()).toBe(1);
+    expect(infoLines()[0]).not.toMatch(/^Pausiert/);
   });
 
   it("keeps the last records in view while it reloads", async () => {

@@ -80,19 +80,25 @@ function listHeight(root: HTMLElement) {
 }
 
 describe("a long archive", () => {
-  it("mounts the visible rows and 30 beyond them, and stands for the rest with padding", async () => {
+  it("mounts the visible rows and 10 beyond them, and stands for the rest with padding", async () => {
     const { root } = await showArchive(2000);
 
     // 40 px of heading and five rows fill the 500 px.
-    expect(titles(root)).toEqual(folgen(0, 35));
+    expect(titles(root)).toEqual(folgen(0, 15));
     expect(listHeight(root)).toBe(2000 * ROW);
   });
 
+  it("mounts a list of a few dozen entries whole", async () => {
+    const { root } = await showArchive(58);
+
+    expect(titles(root)).toEqual(folgen(0, 58));
+  });
+
   it.each([
-    ["a wheel turn down", 1000, 10, 0, 45],
-    ["the middle of the list", 100_000, 1000, 969, 1035],
-    ["the end, as the End key scrolls", 2000 * ROW + HEADING - VIEWPORT, 1999, 1965, 2000],
-    ["a position beyond the end while the list shrinks", 10_000_000, 1999, 1969, 2000],
+    ["a wheel turn down", 1000, 10, 0, 25],
+    ["the middle of the list", 100_000, 1000, 989, 1015],
+    ["the end, as the End key scrolls", 2000 * ROW + HEADING - VIEWPORT, 1999, 1985, 2000],
+    ["a position beyond the end while the list shrinks", 10_000_000, 1999, 1989, 2000],
   ])("scrolled to %s, mounts the rows around it", async (_, top, visible, first, last) => {
     const { root, scroller } = await showArchive(2000);
 
@@ -130,7 +136,7 @@ describe("a long archive", () => {
     const search = find<HTMLInputElement>(root, ".archive-list-search input");
 
     await enter(search, "zehner");
-    expect(titles(root)).toEqual(Array.from({ length: 35 }, (_, index) => `Folge ${index * 10}`));
+    expect(titles(root)).toEqual(Array.from({ length: 15 }, (_, index) => `Folge ${index * 10}`));
     expect(listHeight(root)).toBe(200 * ROW);
 
     await scrollTo(scroller, 150 * ROW);
@@ -157,7 +163,7 @@ describe("a long archive", () => {
     const [recorded, programmed] = [...root.querySelectorAll(".archive-list > ul > li > ul")] as HTMLElement[];
     expect(recorded.querySelectorAll(".archive-item")).toHaveLength(0);
     expect(recorded.style.paddingTop).toBe(`${100 * ROW}px`);
-    expect(titles(programmed)).toEqual(Array.from({ length: 69 }, (_, index) => `Geplant ${30 + index}`));
-    expect(programmed.style.paddingTop).toBe(`${30 * PLAIN_ROW}px`);
+    expect(titles(programmed)).toEqual(Array.from({ length: 29 }, (_, index) => `Geplant ${50 + index}`));
+    expect(programmed.style.paddingTop).toBe(`${50 * PLAIN_ROW}px`);
   });
 });
