@@ -38,8 +38,9 @@ struct FolderAnswer {
   std::string error; // otherwise, why not
 };
 
-// Finds the folder from the user's environment (HOME, the XDG base folders and the user folders
-// in user-dirs.dirs). `identifier` names the app's own folders.
+// Finds the folder of the user: on Linux from the environment (HOME, the XDG base folders and the
+// user folders in user-dirs.dirs), on Windows from the shell's known folders. `identifier` names
+// the app's own folders.
 FolderAnswer locate(BaseDirectory directory, const std::string& identifier);
 
 // The value of one entry such as XDG_DOWNLOAD_DIR in the text of a user-dirs.dirs file, with
