@@ -3,8 +3,8 @@
 #include "download/content_range.h"
 #include "download/http_status.h"
 #include "download/part_file.h"
-#include "download/source_url.h"
 #include "shell/net/curl_handles.h"
+#include "shell/net/web_url.h"
 
 #include <algorithm>
 #include <cctype>
@@ -338,7 +338,7 @@ std::size_t Attempt::on_body(char* data, std::size_t size, std::size_t count, vo
 
 Outcome run_download(const TransferRequest& request, const shell::CancelToken& token,
                      const ProgressFn& progress) {
-  if (!is_fetchable_url(request.url))
+  if (!shell::net::is_web_url(request.url))
     return Failed{"Only absolute http and https URLs can be downloaded"};
   const std::string part = part_path(request.path);
   if (auto error = create_parent_folders(part))

@@ -1,14 +1,10 @@
-#include "download/source_url.h"
+#include "shell/net/web_url.h"
 
 #include "shell/net/curl_handles.h"
 
 #include <string_view>
 
-namespace movra::download {
-
-using shell::net::CurlString;
-using shell::net::CurlUrl;
-using shell::net::ensure_curl_initialized;
+namespace shell::net {
 
 namespace {
 
@@ -21,7 +17,7 @@ CurlString url_part(CURLU* url, CURLUPart part) {
 
 } // namespace
 
-bool is_fetchable_url(const std::string& url) {
+bool is_web_url(const std::string& url) {
   ensure_curl_initialized();
   const CurlUrl parsed(curl_url());
   // Without a default scheme libcurl refuses relative references instead of guessing.
@@ -35,4 +31,4 @@ bool is_fetchable_url(const std::string& url) {
   return name == "http" || name == "https";
 }
 
-} // namespace movra::download
+} // namespace shell::net
