@@ -3,6 +3,7 @@
 #include "shell/core/app_core.h"
 #include "shell/core/json.h"
 #include "shell/core/page_origin.h"
+#include "shell/ipc/bridge_script.h"
 #include "shell/ipc/page_json.h"
 #include "shell/platform/gtk/gtk.web_context.h"
 
@@ -14,42 +15,15 @@ namespace {
 
 constexpr const char* kHandlerName = "movra";
 
-// Runs before any page script. The key lives only in this closure, so other frames, which do
-// not get this script, cannot produce a call that native code accepts.
-std::string bridge_script(const std::string& key) {
-  return R"JS((() => {
-  const key = )JS" +
-         Json(key).dump() + R"JS(;
-  const post = window.webkit.messageHandlers.movra;
-  const callbacks = new Map();
-  let nextCallback = 1;
-  const bridge = {
-    invoke(cmd, args = {}) {
-      return post.postMessage(JSON.stringify({ key, cmd, args })).then((reply) => {
-        const answer = JSON.parse(reply);
-        if (answer.ok) return answer.value;
-        throw answer.value;
-      });
-    },
-    transformCallback(handler, once = false) {
-      const id = nextCallback++;
-      callbacks.set(id, (message) => {
-        if (once) callbacks.delete(id);
-        handler(message);
-      });
-      return id;
-    },
-    unregisterCallback(id) {
-      callbacks.delete(id);
-    },
-    callback(id, message) {
-      const handler = callbacks.get(id);
-      if (handler) handler(message);
-    },
-  };
-  Object.defineProperty(window, "__MOVRA_IPC__", { value: Object.freeze(bridge) });
-})();)JS";
-}
+// WebKit's script message handler answers each post with a Promise of the reply. The bridge runs
+// before any page script, and only in the top frame of the page origin.
+constexpr std::string_view kTransport = R"JS(  const post = window.webkit.messageHandlers.movra;
+  const invoke = (cmd, args = {}) =>
+    post.postMessage(JSON.stringify({ key, cmd, args })).then((reply) => {
+      const answer = JSON.parse(reply);
+      if (answer.ok) return answer.value;
+      throw answer.value;
+    });)JS";
 
 bool is_app_page(WebKitWebView* view, std::string_view page_origin) {
   const char* uri = view ? webkit_web_view_get_uri(view) : nullptr;
@@ -73,7 +47,7 @@ IpcBridge::IpcBridge(AppHandle app, std::string window_label, std::string page_o
                                                                          kHandlerName, nullptr);
   const std::string allowed = user_script_pattern(page_origin_);
   const char* allow_list[] = {allowed.c_str(), nullptr};
-  const std::string script = bridge_script(app.core().invoke_key());
+  const std::string script = bridge_script(app.core().invoke_key(), kTransport);
   WebKitUserScript* user_script =
       webkit_user_script_new(script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                              WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow_list, nullptr);
