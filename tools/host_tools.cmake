@@ -1,6 +1,7 @@
 # Builds embed_assets and resolve_capability for the build machine, in a folder of this build that
 # is configured once and afterwards only brought up to date, and imports them under their own
-# names, so that the custom commands that call them read the same in both builds.
+# names, so that the custom commands that call them read the same in both builds. They run for
+# moments, so they are compiled without optimisation, in half the time.
 include(ExternalProject)
 
 set(_host_dir "${CMAKE_BINARY_DIR}/host-tools")
@@ -14,7 +15,7 @@ ExternalProject_Add(movra_host_tools
   SOURCE_DIR "${PROJECT_SOURCE_DIR}"
   BINARY_DIR "${_host_dir}"
   CMAKE_GENERATOR "${CMAKE_GENERATOR}"
-  CMAKE_ARGS -DMOVRA_HOST_TOOLS_ONLY=ON -DCMAKE_BUILD_TYPE=Release
+  CMAKE_ARGS -DMOVRA_HOST_TOOLS_ONLY=ON -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-O0
   BUILD_COMMAND ${CMAKE_COMMAND} --build "${_host_dir}" --target ${_host_tools}
   INSTALL_COMMAND ""
   BUILD_ALWAYS ON
