@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <httplib.h>
-#include <nlohmann/json.hpp>
+#include "json/instantiated_json.h"
 
 #include <string>
 

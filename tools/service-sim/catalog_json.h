@@ -2,7 +2,7 @@
 
 #include "catalog.h"
 
-#include <nlohmann/json.hpp>
+#include "json/instantiated_json.h"
 
 #include <string_view>
 

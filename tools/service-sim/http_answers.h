@@ -1,7 +1,7 @@
 #pragma once
 
 #include <httplib.h>
-#include <nlohmann/json.hpp>
+#include "json/instantiated_json.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <nlohmann/json.hpp>
+#include "json/instantiated_json.h"
 
 namespace shell {
 
