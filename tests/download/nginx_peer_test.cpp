@@ -11,11 +11,11 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr std::size_t kSize = 1024 * 1024;
+constexpr std::size_t kRecordingSize = 1024 * 1024;
 
 class NginxTransfers : public TransferFixture {
 protected:
-  const std::string recording_ = make_source(kSize, 7);
+  const std::string recording_ = make_source(kRecordingSize, 7);
   NginxPeer nginx_{{{"show.bin", recording_}}};
 };
 
@@ -29,7 +29,7 @@ TEST_F(NginxTransfers, CompletesFromAnyPartFile) {
   const PeerCase cases[] = {
       {"no part file", 0, "200 -"},
       {"resume", 300000, "206 bytes=300000-"},
-      {"part file already complete", kSize, "416 bytes=1048576-"},
+      {"part file already complete", kRecordingSize, "416 bytes=1048576-"},
   };
   std::uint64_t id = 1;
   for (const auto& c : cases) {
@@ -67,7 +67,7 @@ TEST_F(NginxTransfers, PausedMidwayResumesWhereThePartFileEnds) {
   ASSERT_TRUE(paused.back().starts_with(R"(download:paused {"id":1,"loaded":)")) << paused.back();
   const std::uint64_t loaded = partial_size(path);
   ASSERT_GT(loaded, 0u);
-  ASSERT_LT(loaded, kSize);
+  ASSERT_LT(loaded, kRecordingSize);
   EXPECT_EQ(paused.back(), R"(download:paused {"id":1,"loaded":)" + std::to_string(loaded) + "}");
 
   events_.clear();

@@ -5,10 +5,10 @@
 namespace movra::sim {
 namespace {
 
-constexpr std::string_view kKey = "MovraDownloaderClientKey";
+constexpr std::string_view kApiKey = "MovraDownloaderClientKey";
 
 ClientHeaders client(std::string authorization = "") {
-  return {std::string(kKey), "application/json", "application/json",
+  return {std::string(kApiKey), "application/json", "application/json",
           "MOVRADownloader/2.0.0 (Linux x86_64)", std::move(authorization)};
 }
 
@@ -40,7 +40,7 @@ TEST(HeaderCheck, TurnsAwayRequestsThatLackWhatTheClientSends) {
   for (const Case& c : cases) {
     ClientHeaders headers = client();
     c.change(headers);
-    const auto refusal = check_request(headers, kKey, Access::signing_in, sessions);
+    const auto refusal = check_request(headers, kApiKey, Access::signing_in, sessions);
     EXPECT_EQ(refusal ? refusal->status : 0, c.status) << c.name;
     if (refusal) {
       EXPECT_FALSE(refusal->message.empty()) << c.name;
@@ -71,7 +71,7 @@ TEST(HeaderCheck, SessionsAreCheckedWhereTheServiceNeedsThem) {
       {"sign-in with unknown token", "Token token=abc", Access::signing_in, 0},
   };
   for (const Case& c : cases) {
-    const auto refusal = check_request(client(c.authorization), kKey, c.access, sessions);
+    const auto refusal = check_request(client(c.authorization), kApiKey, c.access, sessions);
     EXPECT_EQ(refusal ? refusal->status : 0, c.status) << c.name;
   }
 }
@@ -80,7 +80,7 @@ TEST(HeaderCheck, ExpiredSessionsAreRefusedAndNewOnesAreDifferent) {
   Sessions sessions;
   const std::string first = sessions.open();
   const auto request = [&](const std::string& token) {
-    return check_request(client("Token token=" + token), kKey, Access::signed_in, sessions);
+    return check_request(client("Token token=" + token), kApiKey, Access::signed_in, sessions);
   };
   ASSERT_FALSE(request(first));
   sessions.expire_all();

@@ -2,27 +2,14 @@
 #include "windows_test_support.h"
 
 #include <gtest/gtest.h>
-#include <shellapi.h>
 
-#include <memory>
 #include <vector>
 
 namespace movra {
 namespace {
 
+using windows_testing::split_by_the_system;
 using windows_testing::utf8;
-
-// What the system's own parser makes of a command line.
-std::vector<std::string> split_by_the_system(const std::string& command_line) {
-  int count = 0;
-  const std::unique_ptr<LPWSTR, decltype(&LocalFree)> arguments(
-      CommandLineToArgvW(platform::widen(command_line).c_str(), &count), &LocalFree);
-  std::vector<std::string> split;
-  for (int i = 0; arguments != nullptr && i < count; ++i) {
-    split.push_back(utf8(arguments.get()[i]));
-  }
-  return split;
-}
 
 TEST(WindowsCommandLine, QuotesTheArgumentSoThatTheSystemSplitsItBack) {
   struct Case {

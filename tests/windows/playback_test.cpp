@@ -5,7 +5,6 @@
 #include "windows_test_support.h"
 
 #include <gtest/gtest.h>
-#include <shellapi.h>
 
 #include <chrono>
 #include <map>
@@ -20,6 +19,7 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using windows_testing::read_file;
 using windows_testing::ScopedEnvironment;
+using windows_testing::split_by_the_system;
 using windows_testing::TempFolder;
 using windows_testing::utf8;
 
@@ -33,17 +33,6 @@ constexpr const char* kMediaPlayer = "Windows Media Player\\wmplayer.exe";
 constexpr const char* kChrome = "Google\\Chrome\\Application\\chrome.exe";
 constexpr const char* kEdge = "Microsoft\\Edge\\Application\\msedge.exe";
 constexpr const char* kUrl = "https://media.example/rec 1/\"a\" 'b'.mp4";
-
-std::vector<std::string> split_by_the_system(const std::string& command_line) {
-  int count = 0;
-  const std::unique_ptr<LPWSTR, decltype(&LocalFree)> arguments(
-      CommandLineToArgvW(platform::widen(command_line).c_str(), &count), &LocalFree);
-  std::vector<std::string> split;
-  for (int i = 0; arguments != nullptr && i < count; ++i) {
-    split.push_back(utf8(arguments.get()[i]));
-  }
-  return split;
-}
 
 struct Record {
   fs::path player;

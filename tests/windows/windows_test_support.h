@@ -3,13 +3,19 @@
 #include "platform/windows/wide_text.h"
 
 #include <windows.h>
+// After windows.h, which it needs.
+#include <shellapi.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <random>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace movra::windows_testing {
 
@@ -104,6 +110,32 @@ inline std::filesystem::path program_folder() {
     }
     path.resize(path.size() * 2);
   }
+}
+
+// What the system's own parser makes of a command line.
+inline std::vector<std::string> split_by_the_system(const std::string& command_line) {
+  int count = 0;
+  const std::unique_ptr<LPWSTR, decltype(&LocalFree)> arguments(
+      CommandLineToArgvW(platform::widen(command_line).c_str(), &count), &LocalFree);
+  std::vector<std::string> split;
+  for (int i = 0; arguments != nullptr && i < count; ++i) {
+    split.push_back(utf8(arguments.get()[i]));
+  }
+  return split;
+}
+
+// Runs the thread's message loop until `done` holds or ten seconds have passed.
+inline bool pump_until(const std::function<bool()>& done) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!done() && std::chrono::steady_clock::now() < deadline) {
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&message);
+      DispatchMessageW(&message);
+    }
+    Sleep(10);
+  }
+  return done();
 }
 
 } // namespace movra::windows_testing

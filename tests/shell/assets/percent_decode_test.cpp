@@ -5,7 +5,7 @@
 namespace shell {
 namespace {
 
-struct Case {
+struct DecodeCase {
   std::string_view encoded;
   std::string_view decoded;
 };
@@ -13,15 +13,15 @@ struct Case {
 constexpr std::string_view kFffd = "\xEF\xBF\xBD";
 
 TEST(PercentDecode, DecodesEscapesAndKeepsMalformedOnes) {
-  for (const Case& c : {
-           Case{"index%2DAbCd1234.js", "index-AbCd1234.js"},
-           Case{"%e2%82%ac and %E2%82%AC", "\xE2\x82\xAC and \xE2\x82\xAC"},
-           Case{"a%2Fb", "a/b"},
-           Case{"a+b", "a+b"},
-           Case{"100%", "100%"},
-           Case{"%4", "%4"},
-           Case{"%zz%4g", "%zz%4g"},
-           Case{"%%41", "%A"},
+  for (const DecodeCase& c : {
+           DecodeCase{"index%2DAbCd1234.js", "index-AbCd1234.js"},
+           DecodeCase{"%e2%82%ac and %E2%82%AC", "\xE2\x82\xAC and \xE2\x82\xAC"},
+           DecodeCase{"a%2Fb", "a/b"},
+           DecodeCase{"a+b", "a+b"},
+           DecodeCase{"100%", "100%"},
+           DecodeCase{"%4", "%4"},
+           DecodeCase{"%zz%4g", "%zz%4g"},
+           DecodeCase{"%%41", "%A"},
        }) {
     EXPECT_EQ(percent_decode_lossy(c.encoded), c.decoded) << c.encoded;
   }

@@ -23,7 +23,8 @@ std::optional<COREWEBVIEW2_PROCESS_FAILED_KIND> failure_kind(const std::string& 
   return std::nullopt;
 }
 
-void send(Json message) {
+// The answers to what the driver tells of the page.
+void send_answer(Json message) {
   runtime().link().send(message);
 }
 
@@ -79,9 +80,9 @@ void WebView::on_request(const Json& event) {
     web_resource_requested_.raise(static_cast<ICoreWebView2*>(this), args.get());
   args->gate().handlers_returned([args, re] {
     if (ICoreWebView2WebResourceResponse* response = args->response())
-      send(respond_message(re, response));
+      send_answer(respond_message(re, response));
     else
-      send({{"op", "respond"}, {"re", re}, {"none", true}});
+      send_answer({{"op", "respond"}, {"re", re}, {"none", true}});
   });
 }
 
@@ -112,9 +113,9 @@ void WebView::on_navigation_starting(const Json& event) {
   list.raise(static_cast<ICoreWebView2*>(this), args.get());
   if (top_frame && !args->cancelled())
     source_ = uri;
-  send({{"op", "navigationDecision"},
-        {"re", event.value("id", Json())},
-        {"cancel", args->cancelled()}});
+  send_answer({{"op", "navigationDecision"},
+               {"re", event.value("id", Json())},
+               {"cancel", args->cancelled()}});
 }
 
 // A document that a navigation created is there once the navigation completes: AddScript calls
@@ -131,7 +132,7 @@ void WebView::on_new_window(const Json& event) {
                                                  event.value("userInitiated", true));
   new_window_requested_.raise(static_cast<ICoreWebView2*>(this), args.get());
   args->gate().handlers_returned([args, re] {
-    send({{"op", "newWindowDecision"}, {"re", re}, {"handled", args->handled()}});
+    send_answer({{"op", "newWindowDecision"}, {"re", re}, {"handled", args->handled()}});
   });
 }
 
@@ -140,10 +141,10 @@ void WebView::on_download_starting(const Json& event) {
   const auto args = make<DownloadStartingArgs>(wide(event.value("resultFilePath", "")));
   download_starting_.raise(static_cast<ICoreWebView2*>(this), args.get());
   args->gate().handlers_returned([args, re] {
-    send({{"op", "downloadDecision"},
-          {"re", re},
-          {"cancel", args->cancelled()},
-          {"handled", args->handled()}});
+    send_answer({{"op", "downloadDecision"},
+                 {"re", re},
+                 {"cancel", args->cancelled()},
+                 {"handled", args->handled()}});
   });
 }
 

@@ -1,31 +1,18 @@
 #include "shell/platform/win32/win32.loop_window.h"
 #include "shell/runtime/main_queue.h"
+#include "windows_test_support.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
 namespace {
 
+using movra::windows_testing::pump_until;
 using shell::win32::LoopWindow;
-
-// Runs the thread's message loop until `done` holds or ten seconds have passed.
-bool pump_until(const std::function<bool()>& done) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (!done() && std::chrono::steady_clock::now() < deadline) {
-    MSG message;
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-      TranslateMessage(&message);
-      DispatchMessageW(&message);
-    }
-    Sleep(10);
-  }
-  return done();
-}
 
 // Explorer broadcasts TaskbarCreated to top-level windows when it starts again; a message-only
 // window never hears it, and the notification icon would stay gone.

@@ -1,13 +1,12 @@
 #include "shell/platform/win32/win32.window.h"
 #include "shell/platform/win32/win32.window_state.h"
+#include "windows_test_support.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <functional>
-
 namespace {
 
+using movra::windows_testing::pump_until;
 using shell::win32::NativeWindow;
 using shell::win32::outer_size_for;
 
@@ -20,20 +19,6 @@ shell::WindowConfig main_window_config() {
   config.min_width = 450;
   config.min_height = 500;
   return config;
-}
-
-// Runs the thread's messages until `done` holds or ten seconds pass.
-bool pump_until(const std::function<bool()>& done) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (!done() && std::chrono::steady_clock::now() < deadline) {
-    MSG message;
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-      TranslateMessage(&message);
-      DispatchMessageW(&message);
-    }
-    Sleep(10);
-  }
-  return done();
 }
 
 TEST(NativeWindow, OpensAsConfigured) {
