@@ -1,10 +1,10 @@
 #include "berlin_time.h"
 #include "recording_bytes.h"
 #include "simulator.h"
+#include "json/instantiated_json.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
-#include "json/instantiated_json.h"
 
 #include <string>
 

@@ -1,7 +1,8 @@
 #pragma once
 
-#include <httplib.h>
 #include "json/instantiated_json.h"
+
+#include <httplib.h>
 
 #include <cstdint>
 #include <optional>
