@@ -1,4 +1,4 @@
-#include "playback.h"
+#include "platform/windows_command_line.h"
 #include "windows_test_support.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +8,8 @@
 namespace movra {
 namespace {
 
+using platform::quote_windows_argument;
+using platform::windows_command_line;
 using windows_testing::split_by_the_system;
 using windows_testing::utf8;
 

@@ -1,6 +1,7 @@
 #include "platform/environment.h"
 #include "platform/path_text.h"
 #include "platform/windows/system_error_text.h"
+#include "platform/windows_command_line.h"
 #include "playback.h"
 #include "windows_test_support.h"
 
@@ -174,7 +175,7 @@ TEST(WindowsPlaybackLaunch, HandsTheUrlOverAsOneArgument) {
     ASSERT_TRUE(record.has_value()) << url << ": the player left no record";
     const std::u8string path = player.u8string();
     const std::string program{path.begin(), path.end()};
-    EXPECT_EQ(record->command_line, windows_command_line(program, url));
+    EXPECT_EQ(record->command_line, platform::windows_command_line(program, url));
     EXPECT_EQ(split_by_the_system(record->command_line), (std::vector<std::string>{program, url}))
         << record->command_line;
   }

@@ -35,11 +35,6 @@ std::optional<std::string> launch_windows_player(const std::string& url,
                                                  const PathExists& exists,
                                                  const ProcessStarter& start);
 
-// The command line from which CommandLineToArgvW gives back exactly {program, argument}: the
-// program in plain quotes, the argument quoted only when it is empty or holds blanks or quotes.
-std::string quote_windows_argument(std::string_view argument);
-std::string windows_command_line(std::string_view program, std::string_view argument);
-
 // The first player in PATH (a colon-separated list; empty and relative entries are skipped) that is
 // an executable regular file, trying each player in every folder before the next player.
 std::optional<std::filesystem::path> find_linux_player(std::string_view search_path);

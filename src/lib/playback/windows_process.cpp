@@ -4,6 +4,7 @@
 #include "platform/windows/system_error_text.h"
 #include "platform/windows/unique_handle.h"
 #include "platform/windows/wide_text.h"
+#include "platform/windows_command_line.h"
 #include "playback.h"
 
 #include <windows.h>
@@ -16,7 +17,7 @@ namespace movra {
 std::optional<std::string> start_windows_process(const std::string& program,
                                                  const std::string& argument) {
   const std::wstring application = platform::widen(program);
-  std::wstring command_line = platform::widen(windows_command_line(program, argument));
+  std::wstring command_line = platform::widen(platform::windows_command_line(program, argument));
   STARTUPINFOW startup{};
   startup.cb = sizeof(startup);
   PROCESS_INFORMATION started{};

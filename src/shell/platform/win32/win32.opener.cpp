@@ -2,7 +2,7 @@
 
 #include "platform/windows/system_error_text.h"
 #include "platform/windows/wide_text.h"
-#include "playback.h"
+#include "platform/windows_command_line.h"
 
 #include <shellapi.h>
 
@@ -15,7 +15,7 @@ void Win32Desktop::open(std::string target, std::string with, Done done) {
     using movra::platform::widen;
     const std::wstring file = widen(with.empty() ? target : with);
     const std::wstring parameters =
-        with.empty() ? std::wstring() : widen(movra::quote_windows_argument(target));
+        with.empty() ? std::wstring() : widen(movra::platform::quote_windows_argument(target));
     SHELLEXECUTEINFOW info{};
     info.cbSize = sizeof(info);
     info.fMask = SEE_MASK_NOASYNC;

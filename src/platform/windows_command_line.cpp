@@ -1,6 +1,6 @@
-#include "playback.h"
+#include "platform/windows_command_line.h"
 
-namespace movra {
+namespace movra::platform {
 namespace {
 
 // Blanks and tabs separate arguments; line breaks and quotes are quoted so that nothing relies on
@@ -43,4 +43,4 @@ std::string windows_command_line(std::string_view program, std::string_view argu
   return "\"" + std::string{program} + "\" " + quote_windows_argument(argument);
 }
 
-} // namespace movra
+} // namespace movra::platform
