@@ -2,6 +2,7 @@
 
 #include "shell/core/context.h"
 #include "shell/core/page_origin.h"
+#include "shell/platform/gtk/gtk.context_menu.h"
 #include "shell/platform/gtk/gtk.rendering_policy.h"
 
 namespace shell::gtk {
@@ -40,6 +41,7 @@ MainWindow::MainWindow(AppHandle app, const WindowConfig& config, bool automatio
 
   g_signal_connect(view_, "decide-policy", G_CALLBACK(handle_decide_policy), this);
   g_signal_connect(view_, "close", G_CALLBACK(handle_close_request), this);
+  keep_editing_context_menu(view_);
   g_signal_connect(window_, "destroy", G_CALLBACK(handle_destroy), this);
   if (automation)
     g_signal_connect(web_context_.get(), "automation-started",
