@@ -9,6 +9,8 @@
 #include <wincrypt.h>
 
 #include <regex>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -161,6 +163,46 @@ TEST(StandInProgram, ShowsItsPageAndAnswersItsCalls) {
 
   EXPECT_EQ(program.close(), 0u);
   EXPECT_TRUE(driver.take_op("close", 5s));
+}
+
+// A right-click offers what a native program's fields and texts offer: cut, copy, paste and
+// select all where the engine has them. Where none of them applies, no menu opens at all.
+TEST(StandInProgram, ContextMenusKeepOnlyTheEditingItems) {
+  StubDriver driver;
+  const ScopedEnvironment port(L"MOVRA_STANDIN_PORT", std::to_wstring(driver.port()));
+  Program program(program_folder().parent_path() / "standin" / "movra-downloader.exe");
+  ASSERT_TRUE(program.started());
+  ASSERT_TRUE(driver.take_op("navigate", 120s)) << "the program never navigated";
+  EXPECT_EQ(driver.record("handler.ContextMenuRequested"), Json(1));
+  EXPECT_NE(driver.record("settings.AreDefaultContextMenusEnabled"), Json(false));
+
+  struct Case {
+    const char* target;
+    std::vector<std::string> items;
+    bool handled;
+  };
+  const Case cases[] = {
+      {"editable", {"cut", "copy", "paste", "selectAll"}, false},
+      {"selection", {"copy"}, false},
+      {"page", {}, true},
+      {"link", {}, true},
+      {"image", {}, true},
+  };
+  int id = 100;
+  for (const Case& expected : cases) {
+    SCOPED_TRACE(expected.target);
+    driver.send({{"ev", "contextMenu"}, {"id", ++id}, {"target", expected.target}});
+    const auto shown = driver.take(
+        [id](const Json& message) {
+          return is_op(message, "contextMenuShown") && message["re"] == id;
+        },
+        30s);
+    ASSERT_TRUE(shown);
+    EXPECT_EQ((*shown)["items"].get<std::vector<std::string>>(), expected.items);
+    EXPECT_EQ((*shown)["handled"], expected.handled);
+    EXPECT_EQ((*shown)["selectedCommandId"], -1);
+  }
+  EXPECT_EQ(program.close(), 0u);
 }
 
 // Closing the window while the runtime still creates the web view aborts the creation

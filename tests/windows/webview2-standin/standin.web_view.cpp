@@ -27,8 +27,10 @@ WebView::WebView(ComPtr<Environment> environment, std::wstring user_agent)
                                                   : std::move(user_agent))) {}
 
 bool WebView::answers(REFIID iid) const {
-  return is_one_of(
-      iid, {&IID_ICoreWebView2, &IID_ICoreWebView2_2, &IID_ICoreWebView2_3, &IID_ICoreWebView2_4});
+  return is_one_of(iid, {&IID_ICoreWebView2, &IID_ICoreWebView2_2, &IID_ICoreWebView2_3,
+                         &IID_ICoreWebView2_4, &IID_ICoreWebView2_5, &IID_ICoreWebView2_6,
+                         &IID_ICoreWebView2_7, &IID_ICoreWebView2_8, &IID_ICoreWebView2_9,
+                         &IID_ICoreWebView2_10, &IID_ICoreWebView2_11});
 }
 
 HRESULT WebView::usable() const {
@@ -64,6 +66,7 @@ void WebView::close() {
   dom_content_loaded_.clear();
   frame_created_.clear();
   download_starting_.clear();
+  close_additions();
 }
 
 HRESULT WebView::get_Settings(ICoreWebView2Settings** settings) {

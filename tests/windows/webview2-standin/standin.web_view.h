@@ -5,6 +5,7 @@
 #include "standin.events.h"
 #include "standin.link.h"
 #include "standin.settings.h"
+#include "standin.web_view_additions.h"
 
 #include <functional>
 #include <string>
@@ -18,7 +19,7 @@ class Controller;
 // The page: its calls go to the driver's page, and the driver's events come back as the
 // runtime's events on the UI thread. Handlers added are recorded as "handler.<Event>" with the
 // number now registered.
-class WebView final : public ComObject<ICoreWebView2_4> {
+class WebView final : public WebViewAdditions {
 public:
   WebView(ComPtr<Environment> environment, std::wstring user_agent);
 
@@ -155,7 +156,7 @@ private:
   };
 
   bool answers(REFIID iid) const override;
-  HRESULT usable() const;
+  HRESULT usable() const override;
   template <class Handler>
   HRESULT add(std::string_view event, EventList<Handler>& list, Handler* handler,
               EventRegistrationToken* token);

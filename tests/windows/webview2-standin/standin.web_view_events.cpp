@@ -68,6 +68,8 @@ void WebView::receive(const Json& event) {
     on_download_starting(event);
   else if (kind == "processFailed")
     on_process_failed(event);
+  else if (kind == "contextMenu")
+    on_context_menu(event);
 }
 
 // A request that no filter of the program covers goes on unseen, as with the runtime; the

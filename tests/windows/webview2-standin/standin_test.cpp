@@ -534,6 +534,58 @@ TEST_F(StandIn, PageEventsReachTheProgramAndItsDecisionsGoBack) {
   EXPECT_EQ((*window)["handled"], true);
 }
 
+// The menu is the program's to change until its handlers return and their deferrals complete;
+// the driver then learns what is left and whether the runtime shows it.
+TEST_F(StandIn, TheContextMenuGoesBackAsTheHandlerLeftIt) {
+  create_controller();
+  const auto menus = view_.as<ICoreWebView2_11>(IID_ICoreWebView2_11);
+  ASSERT_TRUE(menus);
+  ComPtr<ICoreWebView2Deferral> deferral;
+  const auto requested = make_handler<ICoreWebView2ContextMenuRequestedEventHandler>(
+      IID_ICoreWebView2ContextMenuRequestedEventHandler,
+      [&](ICoreWebView2*, ICoreWebView2ContextMenuRequestedEventArgs* args) {
+        ComPtr<ICoreWebView2ContextMenuItemCollection> items;
+        args->get_MenuItems(items.put());
+        UINT32 count = 0;
+        items->get_Count(&count);
+        ComPtr<ICoreWebView2ContextMenuItem> beyond;
+        EXPECT_EQ(items->GetValueAtIndex(count, beyond.put()), E_INVALIDARG);
+        EXPECT_EQ(items->RemoveValueAtIndex(count), E_INVALIDARG);
+        // The first item moves to the end, the rest but the last go.
+        ComPtr<ICoreWebView2ContextMenuItem> first;
+        EXPECT_EQ(items->GetValueAtIndex(0, first.put()), S_OK);
+        EXPECT_EQ(items->InsertValueAtIndex(count, first.get()), S_OK);
+        while (SUCCEEDED(items->get_Count(&count)) && count > 2)
+          items->RemoveValueAtIndex(0);
+        args->put_Handled(TRUE);
+        args->GetDeferral(deferral.put());
+        return S_OK;
+      });
+  EventRegistrationToken token{};
+  ASSERT_EQ(menus->add_ContextMenuRequested(requested.get(), &token), S_OK);
+
+  driver_->send({{"ev", "contextMenu"}, {"id", 400}, {"target", "link"}});
+  ASSERT_TRUE(pump_until([&] { return static_cast<bool>(deferral); }));
+  EXPECT_FALSE(take_op("contextMenuShown", 200ms)) << "the deferral is still open";
+  deferral->Complete();
+  const auto shown = take_op("contextMenuShown");
+  ASSERT_TRUE(shown);
+  EXPECT_EQ((*shown)["re"], 400);
+  EXPECT_EQ((*shown)["items"], Json({"inspectElement", "openLinkInNewWindow"}));
+  EXPECT_EQ((*shown)["handled"], true);
+  EXPECT_EQ(driver_->record("handler.ContextMenuRequested"), Json(1));
+
+  // Without a handler the runtime shows its whole menu.
+  EXPECT_EQ(menus->remove_ContextMenuRequested(token), S_OK);
+  driver_->send({{"ev", "contextMenu"}, {"id", 401}, {"target", "link"}});
+  const auto whole = take_op("contextMenuShown");
+  ASSERT_TRUE(whole);
+  EXPECT_EQ((*whole)["items"], Json({"openLinkInNewWindow", "saveLinkAs", "copyLinkLocation",
+                                     "separator", "inspectElement"}));
+  EXPECT_EQ((*whole)["handled"], false);
+  EXPECT_EQ(driver_->record("handler.ContextMenuRequested"), Json(0));
+}
+
 TEST_F(StandIn, CallsFromAnotherThreadAreRefused) {
   create_controller();
   HRESULT navigated = S_OK;

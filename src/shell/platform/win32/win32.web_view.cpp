@@ -2,6 +2,7 @@
 
 #include "platform/windows/wide_text.h"
 #include "shell/core/app_core.h"
+#include "shell/platform/win32/win32.context_menu.h"
 #include "shell/platform/win32/win32.loader.h"
 #include "shell/platform/win32/win32.origin.h"
 #include "shell/platform/win32/win32.page_scripts.h"
@@ -130,9 +131,9 @@ void WebView::add_page_scripts() {
   }
 }
 
-// A native program's window: no developer tools, status bar, zoom keys or browser shortcuts, no
-// browser context menu (Back, Reload, Save as, Print), no swipe between pages, no pinch zoom and
-// no form suggestions from earlier entries.
+// A native program's window: no developer tools, status bar, zoom keys or browser shortcuts, a
+// context menu with the editing items only (no Back, Reload, Save as, Print), no swipe between
+// pages, no pinch zoom and no form suggestions from earlier entries.
 void WebView::configure(const WindowConfig& config) {
   if (auto coloured = controller_.as<ICoreWebView2Controller2>(IID_ICoreWebView2Controller2))
     coloured->put_DefaultBackgroundColor(colour_of(config.background_color));
@@ -143,7 +144,8 @@ void WebView::configure(const WindowConfig& config) {
   settings->put_IsStatusBarEnabled(FALSE);
   settings->put_IsZoomControlEnabled(FALSE);
   settings->put_AreHostObjectsAllowed(FALSE);
-  settings->put_AreDefaultContextMenusEnabled(FALSE);
+  if (!keep_editing_context_menu(view_.get()))
+    settings->put_AreDefaultContextMenusEnabled(FALSE);
   if (auto keys = settings.as<ICoreWebView2Settings3>(IID_ICoreWebView2Settings3))
     keys->put_AreBrowserAcceleratorKeysEnabled(FALSE);
   if (auto autofill = settings.as<ICoreWebView2Settings4>(IID_ICoreWebView2Settings4))
