@@ -2,12 +2,16 @@
 // served from the embedded assets through WebResourceRequested, and a call of the page gets its
 // answer.
 #include "platform/windows/unique_handle.h"
+#include "shell/platform/win32/win32.loop_window.h"
 #include "stub_driver.h"
 #include "windows_test_support.h"
 
 #include <gtest/gtest.h>
+#include <shellapi.h>
 #include <wincrypt.h>
 
+#include <chrono>
+#include <optional>
 #include <regex>
 #include <string>
 #include <vector>
@@ -71,6 +75,7 @@ public:
   }
 
   bool started() const { return static_cast<bool>(process_); }
+  DWORD id() const { return id_; }
   // Closes the main window as the user would; the exit code once the program has ended.
   std::optional<DWORD> close() {
     Found found{id_};
@@ -93,6 +98,39 @@ private:
 
 bool is_op(const Json& message, const char* op) {
   return message.value("op", "") == op;
+}
+
+// The key that the program's bridge script gives the page, empty when none came.
+std::string invoke_key(const StubDriver& driver) {
+  const std::regex key_line("const key = \"([^\"]+)\"");
+  for (const Json& message : driver.messages()) {
+    std::smatch match;
+    const std::string script = message.value("script", "");
+    if (is_op(message, "addScript") && std::regex_search(script, match, key_line))
+      return match[1];
+  }
+  return {};
+}
+
+// Calls `cmd` as the page's script does; the program's answer, once it has come.
+std::optional<Json> call_from_page(StubDriver& driver, const std::string& key, int call,
+                                   const std::string& cmd, const Json& args) {
+  const std::string message =
+      Json{{"key", key}, {"document", "first"}, {"call", call}, {"cmd", cmd}, {"args", args}}
+          .dump();
+  driver.send({{"ev", "webMessage"},
+               {"source", "http://movra.localhost/index.html"},
+               {"json", Json(message).dump()},
+               {"string", message}});
+  const auto answer = driver.take(
+      [call](const Json& message) {
+        return is_op(message, "postJson") &&
+               Json::parse(message.value("json", "null"), nullptr, false).value("call", 0) == call;
+      },
+      30s);
+  if (!answer)
+    return std::nullopt;
+  return Json::parse((*answer)["json"].get<std::string>());
 }
 
 TEST(StandInProgram, ShowsItsPageAndAnswersItsCalls) {
@@ -133,33 +171,11 @@ TEST(StandInProgram, ShowsItsPageAndAnswersItsCalls) {
   EXPECT_NE(decoded((*page)["bodyBase64"]).find("<html"), std::string::npos);
 
   // The page's bridge script holds the invoke key; a call with it gets its answer.
-  std::string key;
-  const std::regex key_line("const key = \"([^\"]+)\"");
-  for (const Json& message : driver.messages()) {
-    std::smatch match;
-    const std::string script = message.value("script", "");
-    if (is_op(message, "addScript") && std::regex_search(script, match, key_line))
-      key = match[1];
-  }
+  const std::string key = invoke_key(driver);
   ASSERT_FALSE(key.empty());
-  const std::string call = Json{
-      {"key", key},
-      {"document", "first"},
-      {"call", 1},
-      {"cmd", "os_arch"},
-      {"args", Json::object()}}.dump();
-  driver.send({{"ev", "webMessage"},
-               {"source", "http://movra.localhost/index.html"},
-               {"json", Json(call).dump()},
-               {"string", call}});
-  const auto answer = driver.take(
-      [](const Json& message) {
-        return is_op(message, "postJson") &&
-               Json::parse(message.value("json", "null"), nullptr, false).value("call", 0) == 1;
-      },
-      30s);
+  const auto answer = call_from_page(driver, key, 1, "os_arch", Json::object());
   ASSERT_TRUE(answer);
-  EXPECT_EQ(Json::parse((*answer)["json"].get<std::string>())["ok"], true);
+  EXPECT_EQ((*answer)["ok"], true);
 
   EXPECT_EQ(program.close(), 0u);
   EXPECT_TRUE(driver.take_op("close", 5s));
@@ -202,6 +218,58 @@ TEST(StandInProgram, ContextMenusKeepOnlyTheEditingItems) {
     EXPECT_EQ((*shown)["handled"], expected.handled);
     EXPECT_EQ((*shown)["selectedCommandId"], -1);
   }
+  EXPECT_EQ(program.close(), 0u);
+}
+
+BOOL CALLBACK find_loop_window(HWND hwnd, LPARAM data) {
+  auto* found = reinterpret_cast<Found*>(data);
+  DWORD owner = 0;
+  GetWindowThreadProcessId(hwnd, &owner);
+  wchar_t class_name[32]{};
+  GetClassNameW(hwnd, class_name, 32);
+  if (owner != found->process_id || std::wstring(class_name) != L"MovraDownloaderMainLoop")
+    return TRUE;
+  found->window = hwnd;
+  return FALSE;
+}
+
+// Whether the notification area holds the icon: it takes a change only for an icon it holds.
+bool area_holds(HWND owner, UINT id) {
+  NOTIFYICONDATAW data{};
+  data.cbSize = sizeof(data);
+  data.hWnd = owner;
+  data.uID = id;
+  data.uFlags = NIF_TIP;
+  return Shell_NotifyIconW(NIM_MODIFY, &data);
+}
+
+// The program keeps no icon in the notification area: a completion's balloon brings one, which
+// goes when the area says that the balloon has timed out. wine's area says nothing of the kind,
+// so the test says it as Windows does, to the window that the program gave the area.
+TEST(StandInProgram, TheBalloonsIconGoesWhenTheBalloonTimesOut) {
+  StubDriver driver;
+  const ScopedEnvironment port(L"MOVRA_STANDIN_PORT", std::to_wstring(driver.port()));
+  Program program(program_folder().parent_path() / "standin" / "movra-downloader.exe");
+  ASSERT_TRUE(program.started());
+  ASSERT_TRUE(driver.take_op("navigate", 120s)) << "the program never navigated";
+  Found loop{program.id()};
+  EnumWindows(find_loop_window, reinterpret_cast<LPARAM>(&loop));
+  ASSERT_NE(loop.window, nullptr);
+  EXPECT_FALSE(area_holds(loop.window, 1)) << "an icon before any notification";
+
+  const auto shown =
+      call_from_page(driver, invoke_key(driver), 1, "plugin:notification|notify",
+                     {{"options", {{"title", "Download abgeschlossen"}, {"body", "Tatort"}}}});
+  ASSERT_TRUE(shown);
+  ASSERT_EQ((*shown)["ok"], true) << shown->dump();
+  ASSERT_TRUE(area_holds(loop.window, 1));
+
+  PostMessageW(loop.window, shell::win32::LoopWindow::kNotificationIconMessage,
+               MAKEWPARAM(640, 780), MAKELPARAM(NIN_BALLOONTIMEOUT, 1));
+  const auto deadline = std::chrono::steady_clock::now() + 10s;
+  while (area_holds(loop.window, 1) && std::chrono::steady_clock::now() < deadline)
+    Sleep(20);
+  EXPECT_FALSE(area_holds(loop.window, 1));
   EXPECT_EQ(program.close(), 0u);
 }
 

@@ -13,7 +13,7 @@ TEST(Balloon, ShowsTheProgramsNameAndIconWithTitleAndText) {
   const HICON icon = LoadIconW(nullptr, IDI_APPLICATION);
   const auto data = balloon_data({"Movra Downloader", "Download abgeschlossen",
                                   "Tatort wurde erfolgreich heruntergeladen", ""},
-                                 HWND_MESSAGE, icon);
+                                 icon);
   EXPECT_EQ(data.cbSize, sizeof(NOTIFYICONDATAW));
   EXPECT_EQ(data.hIcon, icon);
   EXPECT_EQ(data.hBalloonIcon, icon);
@@ -26,7 +26,7 @@ TEST(Balloon, ShowsTheProgramsNameAndIconWithTitleAndText) {
 
 // An empty balloon text removes the balloon instead of showing it.
 TEST(Balloon, WithoutABodyTheTitleBecomesTheText) {
-  const auto data = balloon_data({"Movra Downloader", "Fertig", "", ""}, HWND_MESSAGE, nullptr);
+  const auto data = balloon_data({"Movra Downloader", "Fertig", "", ""}, nullptr);
   EXPECT_STREQ(data.szInfoTitle, L"Movra Downloader");
   EXPECT_STREQ(data.szInfo, L"Fertig");
 }
@@ -34,8 +34,7 @@ TEST(Balloon, WithoutABodyTheTitleBecomesTheText) {
 TEST(Balloon, LongTextsAreCutWithoutSplittingACharacter) {
   // 255 units fit beside the terminator; the emoji would take units 255 and 256.
   const std::string body = std::string(254, 'x') + "\xF0\x9F\x8E\xAC" + "tail";
-  const auto data =
-      balloon_data({"Movra Downloader", std::string(200, 't'), body, ""}, HWND_MESSAGE, nullptr);
+  const auto data = balloon_data({"Movra Downloader", std::string(200, 't'), body, ""}, nullptr);
   EXPECT_EQ(std::wstring(data.szInfo), std::wstring(254, L'x'));
   EXPECT_EQ(std::wstring(data.szInfoTitle).size(), std::size(data.szInfoTitle) - 1);
 }

@@ -18,7 +18,7 @@ using shell::win32::LoopWindow;
 // window never hears it, and the notification icon would stay gone.
 TEST(LoopWindow, HearsThatTheTaskBarWasCreatedAgain) {
   int created = 0;
-  LoopWindow window({{}, [&] { ++created; }});
+  LoopWindow window({{}, [&] { ++created; }, {}});
   PostMessageW(HWND_BROADCAST, RegisterWindowMessageW(L"TaskbarCreated"), 0, 0);
   EXPECT_TRUE(pump_until([&] { return created == 1; }));
 }
@@ -26,7 +26,7 @@ TEST(LoopWindow, HearsThatTheTaskBarWasCreatedAgain) {
 TEST(LoopWindow, WakesFromAnyThreadOnItsOwnThread) {
   const DWORD loop_thread = GetCurrentThreadId();
   std::vector<DWORD> woken_on;
-  LoopWindow window({[&] { woken_on.push_back(GetCurrentThreadId()); }, {}});
+  LoopWindow window({[&] { woken_on.push_back(GetCurrentThreadId()); }, {}, {}});
   std::thread([&] { window.wake(); }).join();
   EXPECT_TRUE(pump_until([&] { return !woken_on.empty(); }));
   EXPECT_EQ(woken_on, std::vector<DWORD>{loop_thread});
@@ -50,7 +50,7 @@ TEST(LoopWindow, AModalDialogKeepsTheMainQueueInPostingOrder) {
   std::vector<std::string> seen;
   LoopWindow* loop = nullptr;
   shell::MainQueue queue([&] { loop->wake(); });
-  LoopWindow window({[&] { queue.drain(); }, {}});
+  LoopWindow window({[&] { queue.drain(); }, {}, {}});
   loop = &window;
   std::thread watchdog;
 

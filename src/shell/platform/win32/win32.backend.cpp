@@ -36,7 +36,8 @@ void Win32Backend::wake() {
 void Win32Backend::create_loop_window(AppHandle app) {
   AppCore* core = &app.core();
   owned_loop_window_ = std::make_unique<LoopWindow>(LoopWindow::Events{
-      [core] { core->main_queue().drain(); }, [this] { desktop_.taskbar_created(); }});
+      [core] { core->main_queue().drain(); }, [this] { desktop_.taskbar_created(); },
+      [this](WPARAM wparam, LPARAM lparam) { desktop_.notification_icon_event(wparam, lparam); }});
   loop_window_ = owned_loop_window_.get();
 }
 

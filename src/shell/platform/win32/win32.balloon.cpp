@@ -24,11 +24,9 @@ template <std::size_t N> void copy_cut(wchar_t (&field)[N], const std::string& t
 
 } // namespace
 
-NOTIFYICONDATAW balloon_data(const DesktopNotification& notification, HWND owner, HICON icon) {
+NOTIFYICONDATAW balloon_data(const DesktopNotification& notification, HICON icon) {
   NOTIFYICONDATAW data{};
   data.cbSize = sizeof(data);
-  data.hWnd = owner;
-  data.uID = 1;
   data.uFlags = NIF_ICON | NIF_TIP | NIF_INFO | NIF_SHOWTIP;
   data.hIcon = icon;
   data.hBalloonIcon = icon;

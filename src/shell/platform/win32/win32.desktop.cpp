@@ -1,12 +1,13 @@
 #include "shell/platform/win32/win32.desktop.h"
 
+#include "shell/platform/win32/win32.loop_window.h"
 #include "shell/platform/win32/win32.window_state.h"
 
 namespace shell::win32 {
 
 void Win32Desktop::start(AppHandle app, HWND tray_owner) {
   app_.emplace(app);
-  tray_owner_ = tray_owner;
+  balloons_ = std::make_unique<BalloonIcons>(tray_owner, LoopWindow::kNotificationIconMessage);
 }
 
 void Win32Desktop::add_page_script(std::string script) {

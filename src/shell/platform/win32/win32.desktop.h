@@ -2,6 +2,7 @@
 
 #include "shell/core/app_handle.h"
 #include "shell/core/desktop.h"
+#include "shell/platform/win32/win32.balloon_icons.h"
 #include "shell/platform/win32/win32.main_window.h"
 
 #include <windows.h>
@@ -10,7 +11,6 @@
 
 #include <map>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,18 +21,20 @@ namespace shell::win32 {
 using WindowMap = std::map<std::string, std::unique_ptr<MainWindow>, std::less<>>;
 
 // The Windows desktop: task dialogs, the common file dialogs, the shell for opening and
-// revealing, and a notification-area icon whose balloons are the notifications.
+// revealing, and balloons in the notification area as the notifications.
 class Win32Desktop : public Desktop {
 public:
   explicit Win32Desktop(WindowMap& windows) : windows_(windows) {}
 
   // Called once the main loop runs: dialogs show on it, and `tray_owner` receives the
-  // notification icon's messages.
+  // notification icons' messages as LoopWindow::kNotificationIconMessage.
   void start(AppHandle app, HWND tray_owner);
-  // Takes the notification icon away with the process.
+  // Takes the notification icons away with the process.
   void stop();
-  // Explorer started again with an empty notification area: the icon goes back in.
+  // Explorer started again with an empty notification area: the balloons have gone.
   void taskbar_created();
+  // A message of the notification area about one of the icons.
+  void notification_icon_event(WPARAM wparam, LPARAM lparam);
 
   void add_page_script(std::string script) override;
   const std::vector<std::string>& page_scripts() const { return page_scripts_; }
@@ -56,10 +58,8 @@ private:
   WindowMap& windows_;
   std::vector<std::string> page_scripts_;
   std::optional<AppHandle> app_;
-  HWND tray_owner_ = nullptr;
-  std::mutex tray_mutex_;
-  bool tray_icon_added_ = false;
-  NOTIFYICONDATAW tray_icon_{};
+  // Made by start() on the main loop's thread; it stays until the process ends.
+  std::unique_ptr<BalloonIcons> balloons_;
 };
 
 } // namespace shell::win32

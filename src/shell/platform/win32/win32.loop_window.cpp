@@ -53,6 +53,10 @@ LRESULT CALLBACK LoopWindow::procedure(HWND hwnd, UINT message, WPARAM wparam, L
     self->events_.woken();
     return 0;
   }
+  if (self && message == kNotificationIconMessage && self->events_.notification_icon) {
+    self->events_.notification_icon(wparam, lparam);
+    return 0;
+  }
   if (self && self->taskbar_created_ != 0 && message == self->taskbar_created_ &&
       self->events_.taskbar_created) {
     self->events_.taskbar_created();
