@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <vector>
 
 namespace {
@@ -17,6 +18,11 @@ struct Menu {
   std::vector<WebKitContextMenuAction> engine;
   std::vector<WebKitContextMenuAction> kept;
 };
+
+// Names the case in the test's listing, which ctest takes its test names from.
+void PrintTo(const Menu& menu, std::ostream* out) {
+  *out << menu.what;
+}
 
 WebKitContextMenuItem* engine_item(WebKitContextMenuAction action) {
   if (action == kSeparator)
