@@ -15,7 +15,7 @@ using movra::windows_testing::pump_until;
 using shell::win32::LoopWindow;
 
 // Explorer broadcasts TaskbarCreated to top-level windows when it starts again; a message-only
-// window never hears it, and the notification icon would stay gone.
+// window never hears it, and the balloons that went with the old Explorer would count as shown.
 TEST(LoopWindow, HearsThatTheTaskBarWasCreatedAgain) {
   int created = 0;
   LoopWindow window({{}, [&] { ++created; }, {}});
