@@ -139,14 +139,14 @@ function integerOrNull(value: unknown): number | null {
   return number !== null && Number.isSafeInteger(number) ? number : null;
 }
 
+const DECIMAL_NUMBER = /^\s*-?\d+(\.\d+)?\s*$/;
+
 // A number that cannot be read counts as absent, so the field takes its default.
 function numberOrNull(value: unknown): number | null {
   if (typeof value === "number") return Number.isFinite(value) ? value : null;
   if (typeof value === "string" && DECIMAL_NUMBER.test(value)) return Number(value);
   return null;
 }
-
-const DECIMAL_NUMBER = /^\s*-?\d+(\.\d+)?\s*$/;
 
 function serviceObject<T>(value: unknown, what: string): T {
   if (!isServiceObject(value)) throw new TypeError(`${what}: kein Objekt in der Antwort des Dienstes`);
