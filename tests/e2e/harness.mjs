@@ -28,16 +28,27 @@ export async function until(check, what, timeoutMs = 15000) {
   }
 }
 
-// The service simulator, with its control endpoints under /_sim/.
+const SERVICE_HEADERS = {
+  Accept: "application/json",
+  "Content-Type": "application/json",
+  "X-Api-Key": API_KEY,
+  "User-Agent": "MOVRADownloader/2.0.0",
+};
+
+// The service simulator, with its control endpoints under /_sim/; `options` go to its command line.
 export class ServiceSimulator {
-  static async start({ origin = process.env.MOVRA_SERVICE_ORIGIN, binary = process.env.MOVRA_SERVICE_SIM } = {}) {
+  static async start({
+    origin = process.env.MOVRA_SERVICE_ORIGIN,
+    binary = process.env.MOVRA_SERVICE_SIM,
+    options = [],
+  } = {}) {
     assert.ok(binary, "MOVRA_SERVICE_SIM names the service simulator");
     assert.ok(origin, "MOVRA_SERVICE_ORIGIN names the origin the program was built for");
     const port = new URL(origin).port;
     // The port is fixed by the build, so another test run may hold it for a while.
     const deadline = Date.now() + 120000;
     for (;;) {
-      const child = spawn(binary, ["--port", port, "--api-key", API_KEY], {
+      const child = spawn(binary, ["--port", port, "--api-key", API_KEY, ...options], {
         stdio: ["ignore", "pipe", "inherit"],
       });
       const line = await Promise.race([
@@ -97,21 +108,21 @@ export class ServiceSimulator {
   // The archive as the service sends it to the demo account, asked directly (not through the
   // program), so that tests can compare what the page shows with the source.
   async archive() {
-    const headers = {
-      Accept: "application/json",
-      "Content-Type": "application/json",
-      "X-Api-Key": API_KEY,
-      "User-Agent": "MOVRADownloader/2.0.0",
-    };
     const { token } = await fetch(`${this.origin}/app_api/v1/auth_token.json`, {
       method: "POST",
-      headers,
+      headers: SERVICE_HEADERS,
       body: JSON.stringify({ auth_token: await this.account() }),
     }).then((response) => response.json());
     const answer = await fetch(`${this.origin}/app_api/v1/archived_broadcasts.json`, {
-      headers: { ...headers, Authorization: `Token token=${token}` },
+      headers: { ...SERVICE_HEADERS, Authorization: `Token token=${token}` },
     }).then((response) => response.json());
     return answer.archived_broadcasts;
+  }
+
+  // The channel list as the service sends it, asked directly.
+  async channels() {
+    const answer = await fetch(`${this.origin}/app_api/v1/channels.json`, { headers: SERVICE_HEADERS });
+    return (await answer.json()).channels;
   }
 
   clearRequests() {
@@ -431,12 +442,13 @@ export async function signIn(program, service, { email, password } = {}) {
   return { through: "bridge", token: answer.body.token };
 }
 
-// Everything a test of the program against the service needs, started once per test file.
+// Everything a test of the program against the service needs, started once per test file;
+// `serviceOptions` go to the simulator's command line.
 export class Harness {
-  static async start(suite) {
+  static async start(suite, { serviceOptions = [] } = {}) {
     const folder = mkdtempSync(join(tmpdir(), `movra-e2e-${suite}-`));
     const artifacts = join(process.env.MOVRA_E2E_ARTIFACTS ?? join(tmpdir(), "movra-e2e-artifacts"), suite);
-    const service = await ServiceSimulator.start();
+    const service = await ServiceSimulator.start({ options: serviceOptions });
     try {
       const notifications = await NotificationServer.start(folder);
       return new Harness(folder, artifacts, service, notifications);

@@ -1,4 +1,5 @@
 #include "berlin_time.h"
+#include "catalog_json.h"
 #include "recording_bytes.h"
 #include "simulator.h"
 #include "json/instantiated_json.h"
@@ -7,6 +8,8 @@
 #include <httplib.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace movra::sim {
 namespace {
@@ -15,10 +18,15 @@ using nlohmann::json;
 
 constexpr const char* kKey = "MovraDownloaderClientKey";
 
+// Where a record differs from its usual form, by JSON pointer: the value it has instead, or null
+// where the key is left out. Index i holds those of the answer's i-th record.
+using OddForms = std::vector<std::vector<std::pair<std::string, json>>>;
+
 // The simulator on a free port, and a client that sends what the program's page sends.
 class SimulatorTest : public ::testing::Test {
 protected:
-  SimulatorTest() : simulator_(make_catalog(*parse_day("2025-07-10")), kKey) {
+  explicit SimulatorTest(RecordSpelling spelling = RecordSpelling::usual)
+      : catalog_(make_catalog(*parse_day("2025-07-10"))), simulator_(catalog_, kKey, spelling) {
     simulator_.start(0);
   }
 
@@ -57,14 +65,47 @@ protected:
     return get_json("/app_api/v1/archived_broadcasts.json")["archived_broadcasts"][0];
   }
 
+  json usual_json(const Broadcast& broadcast) const {
+    return json::parse(broadcast_json(broadcast, catalog_, simulator_.origin()).dump());
+  }
+
+  json usual_json(const Channel& channel) const {
+    return json::parse(channel_json(channel, simulator_.origin()).dump());
+  }
+
+  // The records of `answer` in order, each as usually written but with its odd forms in place.
+  template <typename Record>
+  void expect_records(const json& answer, const std::vector<Record>& records,
+                      const OddForms& forms = {}) {
+    ASSERT_EQ(answer.size(), records.size());
+    for (std::size_t index = 0; index < records.size(); ++index) {
+      json expected = usual_json(records[index]);
+      for (const auto& [key, value] :
+           index < forms.size() ? forms[index] : OddForms::value_type{}) {
+        const json::json_pointer pointer(key);
+        if (value.is_null())
+          expected[pointer.parent_pointer()].erase(pointer.back());
+        else
+          expected[pointer] = value;
+      }
+      EXPECT_EQ(answer[index], expected) << "record " << index;
+    }
+  }
+
   void set_faults(const json& faults) {
     const auto result = client().Post("/_sim/faults", faults.dump(), "application/json");
     ASSERT_TRUE(result);
     ASSERT_EQ(result->status, 200) << result->body;
   }
 
+  const Catalog catalog_;
   Simulator simulator_;
   std::string token_;
+};
+
+class OddRecordsTest : public SimulatorTest {
+protected:
+  OddRecordsTest() : SimulatorTest(RecordSpelling::odd) {}
 };
 
 TEST_F(SimulatorTest, APortInUseIsRefusedRatherThanShared) {
@@ -181,6 +222,39 @@ TEST_F(SimulatorTest, RequestLogShowsWhatTheClientSent) {
   EXPECT_EQ(log[0]["headers"]["x-api-key"], kKey);
   EXPECT_EQ(log[0]["headers"]["user-agent"], "MOVRADownloader/2.0.0 (Linux x86_64)");
   EXPECT_FALSE(log[0]["headers"].contains("remote_addr"));
+}
+
+TEST_F(SimulatorTest, WritesEveryRecordAsTheServiceUsuallyDoes) {
+  token_ = json::parse(sign_in("movra-demo")->body)["token"];
+  expect_records(get_json("/app_api/v1/archived_broadcasts.json")["archived_broadcasts"],
+                 catalog_.broadcasts);
+  expect_records(get_json("/app_api/v1/channels.json")["channels"], catalog_.channels);
+}
+
+// The catalog lists its recordings first, so its first entries take the odd forms.
+TEST_F(OddRecordsTest, EachOddFormGoesToOneRecordAndTheOthersStayAsUsual) {
+  token_ = json::parse(sign_in("movra-demo")->body)["token"];
+  const json archive = get_json("/app_api/v1/archived_broadcasts.json")["archived_broadcasts"];
+  expect_records(
+      archive, catalog_.broadcasts,
+      {
+          {{"/id", "5240117"}},
+          {{"/recorded", 1}},
+          {{"/recorded", "false"}},
+          {{"/duration", "30"}},
+          {{"/series_season", "1"}, {"/series_number", "2"}, {"/production_year", "2023"}},
+          {{"/channel_id", "14"}},
+          {{"/image/id", "abc"}},
+          {{"/files/0/quality", nullptr}},
+          {{"/files/0/quality", nullptr},
+           {"/files/1/quality", nullptr},
+           {"/files/2/quality", nullptr},
+           {"/files/3/quality", nullptr}},
+      });
+  EXPECT_EQ(get_json("/app_api/v1/broadcasts/5240117.json")["broadcast"], archive[0]);
+
+  expect_records(get_json("/app_api/v1/channels.json")["channels"], catalog_.channels,
+                 {{{"/recordable", 1}}, {{"/id", "14"}}, {{"/logo/id", "abc"}}});
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "demo_account.h"
 #include "header_check.h"
 #include "http_answers.h"
+#include "odd_records.h"
 
 namespace movra::sim {
 
@@ -12,6 +13,18 @@ namespace {
 using httplib::Request;
 using httplib::Response;
 using nlohmann::ordered_json;
+
+ordered_json record_json(const ServiceState& state, const Broadcast& broadcast) {
+  return state.spelling == RecordSpelling::odd
+             ? odd_broadcast_json(broadcast, state.catalog, state.origin)
+             : broadcast_json(broadcast, state.catalog, state.origin);
+}
+
+ordered_json record_json(const ServiceState& state, const Channel& channel) {
+  return state.spelling == RecordSpelling::odd
+             ? odd_channel_json(channel, state.catalog, state.origin)
+             : channel_json(channel, state.origin);
+}
 
 ClientHeaders client_headers(const Request& request) {
   return {
@@ -73,7 +86,7 @@ void sign_in(ServiceState& state, const Request& request, Response& response) {
 void list_archive(ServiceState& state, Response& response) {
   ordered_json broadcasts = ordered_json::array();
   for (const std::uint64_t id : state.archive.ids())
-    broadcasts.push_back(broadcast_json(*state.catalog.broadcast(id), state.catalog, state.origin));
+    broadcasts.push_back(record_json(state, *state.catalog.broadcast(id)));
   send_json(response, 200, {{"archived_broadcasts", broadcasts}});
 }
 
@@ -93,14 +106,13 @@ void show_broadcast(ServiceState& state, const Request& request, Response& respo
     send_errors(response, 404, "Die Sendung wurde nicht gefunden.");
     return;
   }
-  send_json(response, 200,
-            {{"broadcast", broadcast_json(*broadcast, state.catalog, state.origin)}});
+  send_json(response, 200, {{"broadcast", record_json(state, *broadcast)}});
 }
 
 void list_channels(ServiceState& state, Response& response) {
   ordered_json channels = ordered_json::array();
   for (const Channel& channel : state.catalog.channels)
-    channels.push_back(channel_json(channel, state.origin));
+    channels.push_back(record_json(state, channel));
   send_json(response, 200, {{"channels", channels}});
 }
 

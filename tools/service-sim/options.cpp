@@ -36,6 +36,10 @@ Options parse_options(std::span<const std::string_view> arguments) {
       options.help = true;
       continue;
     }
+    if (name == "--odd-records") {
+      options.spelling = RecordSpelling::odd;
+      continue;
+    }
     if (i + 1 == arguments.size())
       throw std::invalid_argument("unknown argument or missing value: " + std::string(name));
     const std::string_view value = arguments[++i];
@@ -52,11 +56,14 @@ Options parse_options(std::span<const std::string_view> arguments) {
 }
 
 std::string usage() {
-  return "usage: movra-service-sim [--port N] [--api-key KEY] [--today YYYY-MM-DD]\n"
+  return "usage: movra-service-sim [--port N] [--api-key KEY] [--today YYYY-MM-DD] "
+         "[--odd-records]\n"
          "  --port N         listen on 127.0.0.1:N; 0 (the default) picks a free port\n"
          "  --api-key KEY    the X-Api-Key that requests must carry "
          "(default MovraDownloaderClientKey)\n"
          "  --today DATE     lay the data set out around this day (default: today)\n"
+         "  --odd-records    write some numbers of the records as text and some flags as 1 or\n"
+         "                   \"false\", and leave some files without a quality\n"
          "The first line on stdout names the origin: \"listening on http://127.0.0.1:PORT\",\n"
          "the second the demo account.\n";
 }

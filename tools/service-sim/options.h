@@ -1,5 +1,7 @@
 #pragma once
 
+#include "odd_records.h"
+
 #include <chrono>
 #include <optional>
 #include <span>
@@ -12,6 +14,7 @@ struct Options {
   int port = 0; // 0: any free port
   std::string api_key = "MovraDownloaderClientKey";
   std::optional<std::chrono::sys_days> today; // the day the data set is laid out around
+  RecordSpelling spelling = RecordSpelling::usual;
   bool help = false;
 };
 

@@ -15,8 +15,9 @@ std::vector<std::uint64_t> all_ids(const Catalog& catalog) {
 
 } // namespace
 
-ServiceState::ServiceState(Catalog data_set, std::string key)
-    : catalog(std::move(data_set)), api_key(std::move(key)), archive(all_ids(catalog)) {}
+ServiceState::ServiceState(Catalog data_set, std::string key, RecordSpelling record_spelling)
+    : catalog(std::move(data_set)), api_key(std::move(key)), spelling(record_spelling),
+      archive(all_ids(catalog)) {}
 
 void ServiceState::reset() {
   sessions.expire_all();

@@ -3,6 +3,7 @@
 #include "archive.h"
 #include "catalog.h"
 #include "faults.h"
+#include "odd_records.h"
 #include "request_log.h"
 #include "sessions.h"
 #include "update_offer.h"
@@ -15,13 +16,14 @@ namespace movra::sim {
 // Everything the request handlers share. The catalog never changes; the rest is what a test may
 // change through the control endpoints, or the demo account through the API.
 struct ServiceState {
-  ServiceState(Catalog catalog, std::string api_key);
+  ServiceState(Catalog catalog, std::string api_key, RecordSpelling spelling);
 
   // Back to how the simulator started, apart from the sequence of session tokens.
   void reset();
 
   const Catalog catalog;
   const std::string api_key;
+  const RecordSpelling spelling;
   std::string origin; // set once the port is bound, before the first request
   Sessions sessions;
   Archive archive;

@@ -39,8 +39,8 @@ std::string query_of(const httplib::Request& request) {
 
 } // namespace
 
-Simulator::Simulator(Catalog catalog, std::string api_key)
-    : state_(std::move(catalog), std::move(api_key)) {
+Simulator::Simulator(Catalog catalog, std::string api_key, RecordSpelling spelling)
+    : state_(std::move(catalog), std::move(api_key), spelling) {
   add_api_routes(server_, state_);
   add_recording_routes(server_, state_);
   add_picture_routes(server_, state_);

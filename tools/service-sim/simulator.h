@@ -12,7 +12,7 @@ namespace movra::sim {
 // The service on 127.0.0.1, answering on its own thread from start() until it is destroyed.
 class Simulator {
 public:
-  Simulator(Catalog catalog, std::string api_key);
+  Simulator(Catalog catalog, std::string api_key, RecordSpelling spelling = RecordSpelling::usual);
   ~Simulator();
   Simulator(const Simulator&) = delete;
   Simulator& operator=(const Simulator&) = delete;

@@ -1,8 +1,8 @@
 import type { Broadcast, Channel, Genre, Image, ImageVersion, RecordingFile, Role } from "./records";
 
-// The service's objects as they arrive. Numbers and flags are read by their JSON type: a text
-// "1006" or "false" would pass through the page and fail later, at the back end or in the wrong
-// group. Texts and nested structures are taken as sent.
+// The service's objects as they arrive. Its numbers sometimes come as numeric text and its flags
+// as 1 or "false", so neither is trusted to carry its JSON type. Texts and nested structures are
+// taken as sent.
 interface ServiceImage {
   id?: unknown;
   description?: string | null;
@@ -43,29 +43,29 @@ interface ServiceChannel {
 export function toBroadcast(value: unknown): Broadcast {
   const raw = serviceObject<ServiceBroadcast>(value, "Sendung");
   return {
-    id: identifier(raw.id, "id"),
+    id: identifier(raw.id),
     title: raw.title,
     subtitle: raw.subtitle ?? null,
     startsAt: raw.starts_at,
     endsAt: raw.ends_at,
-    recorded: flag(raw.recorded, "recorded"),
+    recorded: flag(raw.recorded),
     files: recordingFiles(raw.files),
     image: toImage(raw.image),
     description: raw.description ?? null,
-    channelID: optionalNumber(raw.channel_id, "channel_id", Number.isSafeInteger),
-    duration: optionalNumber(raw.duration, "duration") ?? 0,
+    channelID: integerOrNull(raw.channel_id),
+    duration: numberOrNull(raw.duration) ?? 0,
     roles: raw.roles ?? null,
     genre: raw.genre ?? null,
-    seriesSeason: optionalNumber(raw.series_season, "series_season"),
-    seriesNumber: optionalNumber(raw.series_number, "series_number"),
+    seriesSeason: numberOrNull(raw.series_season),
+    seriesNumber: numberOrNull(raw.series_number),
     country: raw.country ?? null,
-    productionYear: optionalNumber(raw.production_year, "production_year"),
+    productionYear: numberOrNull(raw.production_year),
     qualities: listOrEmpty(raw.qualities),
   };
 }
 
-// One odd record must not cost the user the whole list, so entries that are not records are left
-// out, and said so in the console.
+// One odd record must not cost the user the whole list. Only an entry that is no object or has no
+// usable id is left out, and said so in the console.
 export function toRecords<T>(list: readonly unknown[], toRecord: (value: unknown) => T): T[] {
   const records: T[] = [];
   for (const value of list) {
@@ -78,22 +78,21 @@ export function toRecords<T>(list: readonly unknown[], toRecord: (value: unknown
   return records;
 }
 
-// A picture that is present but cannot be read gets the default picture, as a missing one does.
+// A picture that is present but no object gets the default picture, as a missing one does.
 export function toImage(value: unknown): Image {
   if (value == null) return readImage({});
-  try {
-    return readImage(serviceObject<ServiceImage>(value, "Bild"));
-  } catch (error) {
-    console.warn("Bild der Antwort des Dienstes nicht lesbar, es gilt das Standardbild:", error, value);
+  if (!isServiceObject(value)) {
+    console.warn("Bild der Antwort des Dienstes nicht lesbar, es gilt das Standardbild:", value);
     return readImage({});
   }
+  return readImage(value as ServiceImage);
 }
 
 function readImage(raw: ServiceImage): Image {
   return {
-    id: optionalNumber(raw.id, "id"),
+    id: numberOrNull(raw.id),
     description: raw.description ?? null,
-    fallback: flag(raw.fallback, "fallback"),
+    fallback: flag(raw.fallback),
     versions: listOrEmpty(raw.versions),
   };
 }
@@ -101,9 +100,9 @@ function readImage(raw: ServiceImage): Image {
 export function toChannel(value: unknown): Channel {
   const raw = serviceObject<ServiceChannel>(value, "Sender");
   return {
-    id: identifier(raw.id, "id"),
+    id: identifier(raw.id),
     name: raw.name,
-    recordable: flag(raw.recordable, "recordable"),
+    recordable: flag(raw.recordable),
     logo: toImage(raw.logo),
     logoInverted: toImage(raw.logo_inverted || raw.logoInverted),
   };
@@ -122,33 +121,31 @@ function hasText(value: object, key: string): boolean {
   return typeof (value as Record<string, unknown>)[key] === "string";
 }
 
+// The service's rule for every flag: absent, null, false, 0 and "" are no, anything else is yes.
+function flag(value: unknown): boolean {
+  return !(value == null || value === false || value === 0 || value === "");
+}
+
 // A broadcast's id names its download at the back end, which takes only unsigned integers; a
-// channel's id is matched against the broadcasts' numeric channel_id.
-function identifier(value: unknown, key: string): number {
-  if (typeof value === "number" && Number.isSafeInteger(value) && value >= 0) return value;
-  throw unreadable(key, value);
+// channel's id is matched against the broadcasts' channel_id. Without one the entry is useless.
+function identifier(value: unknown): number {
+  const id = integerOrNull(value);
+  if (id === null || id < 0) throw new TypeError(`id ist nicht lesbar: ${JSON.stringify(value)}`);
+  return id;
 }
 
-function optionalNumber(
-  value: unknown,
-  key: string,
-  accepts: (value: number) => boolean = Number.isFinite,
-): number | null {
-  if (value == null) return null;
-  if (typeof value === "number" && accepts(value)) return value;
-  throw unreadable(key, value);
+function integerOrNull(value: unknown): number | null {
+  const number = numberOrNull(value);
+  return number !== null && Number.isSafeInteger(number) ? number : null;
 }
 
-// The service leaves a flag out, or sends null, 0 or "" for no; any other value but true is not
-// a yes the page can rely on.
-function flag(value: unknown, key: string): boolean {
-  if (value === true) return true;
-  if (value == null || value === false || value === 0 || value === "") return false;
-  throw unreadable(key, value);
-}
+const DECIMAL_NUMBER = /^\s*-?\d+(\.\d+)?\s*$/;
 
-function unreadable(key: string, value: unknown): TypeError {
-  return new TypeError(`${key} ist nicht lesbar: ${JSON.stringify(value)}`);
+// A number that cannot be read counts as absent, so the field takes its default.
+function numberOrNull(value: unknown): number | null {
+  if (typeof value === "number") return Number.isFinite(value) ? value : null;
+  if (typeof value === "string" && DECIMAL_NUMBER.test(value)) return Number(value);
+  return null;
 }
 
 function serviceObject<T>(value: unknown, what: string): T {

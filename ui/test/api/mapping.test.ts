@@ -88,47 +88,113 @@ describe("toBroadcast", () => {
   });
 });
 
-describe("records with numbers, flags or files the page cannot read", () => {
+describe("odd service answers", () => {
   const required = { id: 7, title: "Tatort", starts_at: "2024-03-05T20:15:00Z", ends_at: "2024-03-05T21:45:00Z" };
 
   it.each([
-    ["an id sent as text", { id: "1006" }],
+    ["true", true, true],
+    ["1", true, 1],
+    ["the text false", true, "false"],
+    ["the text 0", true, "0"],
+    ["an empty list", true, []],
+    ["an empty object", true, {}],
+    ["false", false, false],
+    ["0", false, 0],
+    ["the empty text", false, ""],
+    ["null", false, null],
+    ["an absent key", false, undefined],
+  ])("reads a flag sent as %s as %s", (_case, expected, value) => {
+    expect(toBroadcast({ ...required, recorded: value }).recorded).toBe(expected);
+    expect(toImage({ fallback: value }).fallback).toBe(expected);
+    expect(toChannel({ id: 5, name: "Das Erste", recordable: value }).recordable).toBe(expected);
+  });
+
+  it.each([
+    ["an id sent as numeric text", { id: "1006" }, { id: 1006 }],
+    ["a channel id sent as text", { channel_id: "12" }, { channelID: 12 }],
+    ["a fractional channel id", { channel_id: 1.5 }, { channelID: null }],
+    ["a channel id that is no number", { channel_id: "ARD" }, { channelID: null }],
+    ["a duration sent as text", { duration: "90" }, { duration: 90 }],
+    ["a fractional duration sent as text", { duration: " 1.5 " }, { duration: 1.5 }],
+    ["a duration that is no number", { duration: "90 min" }, { duration: 0 }],
+    ["a duration sent as an object", { duration: {} }, { duration: 0 }],
+    ["a duration sent as true", { duration: true }, { duration: 0 }],
+    ["a season sent as text", { series_season: "2" }, { seriesSeason: 2 }],
+    ["an episode sent as an object", { series_number: {} }, { seriesNumber: null }],
+    ["an episode sent as the empty text", { series_number: "" }, { seriesNumber: null }],
+    ["a production year sent as text", { production_year: "2023" }, { productionYear: 2023 }],
+    ["a production year in hexadecimal", { production_year: "0x7e7" }, { productionYear: null }],
+  ])("keeps a broadcast with %s", (_case, keys, expected) => {
+    const records = toRecords([{ ...required, id: 8 }, { ...required, ...keys }], toBroadcast);
+    expect(records).toHaveLength(2);
+    expect(records[1]).toMatchObject(expected);
+  });
+
+  it("keeps a picture whose id is no number, with its versions", () => {
+    const versions = [{ width: 250, url: "u" }];
+    const broadcast = toBroadcast({ ...required, image: { id: "abc", fallback: 1, versions } });
+    expect(broadcast.image).toEqual({ id: null, description: null, fallback: true, versions });
+    expect(toImage({ id: "3", versions }).id).toBe(3);
+  });
+
+  it.each([
+    ["no id", { id: undefined }],
+    ["a null id", { id: null }],
     ["a negative id", { id: -1 }],
+    ["a negative id sent as text", { id: "-3" }],
     ["a fractional id", { id: 7.5 }],
     ["an id beyond exact integers", { id: 2 ** 53 }],
-    ["no id", { id: undefined }],
-    ["recorded sent as the text false", { recorded: "false" }],
-    ["recorded sent as the text true", { recorded: "true" }],
-    ["recorded sent as 1", { recorded: 1 }],
-    ["a channel id sent as text", { channel_id: "12" }],
-    ["a fractional channel id", { channel_id: 1.5 }],
-    ["a duration sent as text", { duration: "90" }],
-    ["a season sent as text", { series_season: "2" }],
-    ["an episode sent as an object", { series_number: {} }],
-    ["a production year sent as text", { production_year: "2023" }],
-  ])("leaves out a broadcast with %s and says so", (_case, keys) => {
+    ["an id beyond exact integers sent as text", { id: "9007199254740993" }],
+    ["an id that is no number", { id: "abc" }],
+    ["an id sent as the empty text", { id: "" }],
+    ["an id sent as true", { id: true }],
+  ])("leaves out only a broadcast with %s, and says so", (_case, keys) => {
     const warn = vi.spyOn(console, "warn").mockImplementation(() => undefined);
     const records = toRecords([{ ...required, ...keys }, { ...required, id: 8 }], toBroadcast);
     expect(records.map((broadcast) => broadcast.id)).toEqual([8]);
     expect(warn).toHaveBeenCalledOnce();
   });
 
-  it.each([
-    ["an id sent as text", { id: "5" }],
-    ["recordable sent as the text false", { recordable: "false" }],
-  ])("leaves out a channel with %s and says so", (_case, keys) => {
+  it("lists every entry of an archive with odd but usable numbers and flags", () => {
     const warn = vi.spyOn(console, "warn").mockImplementation(() => undefined);
-    const records = toRecords([{ id: 5, name: "Das Erste", ...keys }, { id: 6, name: "ZDF" }], toChannel);
-    expect(records.map((channel) => channel.id)).toEqual([6]);
-    expect(warn).toHaveBeenCalledOnce();
+    const archive = [
+      { ...required, id: "1006", recorded: "false", duration: "90" },
+      { ...required, id: 1007, recorded: 1, channel_id: "12", series_season: "2", production_year: "2023" },
+      { ...required, id: 1008, recorded: true, image: { id: "abc", versions: [] } },
+      "not a broadcast",
+      null,
+      { ...required, id: "unknown" },
+    ];
+
+    const records = toRecords(archive, toBroadcast);
+
+    expect(records.map(({ id, recorded }) => [id, recorded])).toEqual([
+      [1006, true],
+      [1007, true],
+      [1008, true],
+    ]);
+    expect(warn).toHaveBeenCalledTimes(3);
   });
 
   it.each([
-    [true, true],
-    [false, false],
-    [null, false],
-  ])("reads recorded %j as %j", (recorded, expected) => {
-    expect(toBroadcast({ ...required, recorded }).recorded).toBe(expected);
+    ["an id sent as text", { id: "5" }, { id: 5 }],
+    ["recordable sent as 1", { recordable: 1 }, { recordable: true }],
+    ["recordable sent as the text false", { recordable: "false" }, { recordable: true }],
+    ["a logo whose id is no number", { logo: { id: "abc" } }, { logo: { id: null } }],
+  ])("keeps a channel with %s", (_case, keys, expected) => {
+    const records = toRecords([{ id: 6, name: "ZDF" }, { id: 5, name: "Das Erste", ...keys }], toChannel);
+    expect(records).toHaveLength(2);
+    expect(records[1]).toMatchObject(expected);
+  });
+
+  it.each([
+    ["no id", {}],
+    ["an id that is no number", { id: "ard" }],
+  ])("leaves out a channel with %s, and says so", (_case, keys) => {
+    const warn = vi.spyOn(console, "warn").mockImplementation(() => undefined);
+    const records = toRecords([{ name: "Das Erste", ...keys }, { id: 6, name: "ZDF" }], toChannel);
+    expect(records.map((channel) => channel.id)).toEqual([6]);
+    expect(warn).toHaveBeenCalledOnce();
   });
 
   it("keeps a broadcast whose files include some without a quality or address, without those files", () => {
@@ -149,12 +215,12 @@ describe("records with numbers, flags or files the page cannot read", () => {
     expect(warn).toHaveBeenCalledTimes(5);
   });
 
-  it("gives a picture whose numbers or flags cannot be read the default, and says so", () => {
-    const warn = vi.spyOn(console, "warn").mockImplementation(() => undefined);
-    const versions = [{ width: 250, url: "u" }];
-    expect(toImage({ id: "3", versions })).toEqual(emptyImage);
-    expect(toImage({ fallback: "false", versions })).toEqual(emptyImage);
-    expect(warn).toHaveBeenCalledTimes(2);
+  it("keeps a recording none of whose files has a quality, as one without files", () => {
+    vi.spyOn(console, "warn").mockImplementation(() => undefined);
+    const files = [{ file: "https://cdn.test/a.mp4" }, { file: "https://cdn.test/b.mp4", quality: null }];
+    const records = toRecords([{ ...required, recorded: true, files, qualities: ["hd", "hq"] }], toBroadcast);
+    expect(records).toHaveLength(1);
+    expect(records[0]).toMatchObject({ recorded: true, files: [], qualities: ["hd", "hq"] });
   });
 });
 

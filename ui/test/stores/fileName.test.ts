@@ -1,4 +1,4 @@
-import { describe, expect, it } from "vitest";
+import { describe, expect, it, vi } from "vitest";
 import { fileNameFromUrl, InvalidFileNameError } from "../../src/stores/fileName";
 
 describe("fileNameFromUrl", () => {
@@ -10,9 +10,6 @@ describe("fileNameFromUrl", () => {
     ["https://cdn.test/COM10.mp4", "COM10.mp4"],
     ["https://cdn.test/.hidden", ".hidden"],
     ["https://cdn.test/COM%C2%B9x.mp4", "COM¹x.mp4"],
-    // With ".part" these are 255 bytes, the most a name may have.
-    [`https://cdn.test/${"a".repeat(246)}.mp4`, `${"a".repeat(246)}.mp4`],
-    [`https://cdn.test/${"%C3%BC".repeat(123)}.mp4`, `${"ü".repeat(123)}.mp4`],
   ])("%s gives %s", (url, name) => {
     expect(fileNameFromUrl(url)).toBe(name);
   });
@@ -43,10 +40,38 @@ describe("fileNameFromUrl", () => {
     ["a trailing blank", "https://cdn.test/show.mp4%20"],
     ["a device name with a superscript digit", "https://cdn.test/COM%C2%B9"],
     ["a lower-case device name with a superscript digit", "https://cdn.test/lpt%C2%B3.mp4"],
-    ["a part name of 256 bytes", `https://cdn.test/${"a".repeat(247)}.mp4`],
-    ["a part name of 256 bytes in two-byte letters", `https://cdn.test/a${"%C3%BC".repeat(123)}.mp4`],
-    ["a part name of 256 bytes in four-byte letters", `https://cdn.test/${"%F0%9F%8E%AC".repeat(62)}.ts`],
   ])("refuses %s", (_case, url) => {
     expect(() => fileNameFromUrl(url)).toThrow(InvalidFileNameError);
+  });
+});
+
+// The name gets ".part" while it downloads, and that name must fit the running system: NTFS counts
+// 255 UTF-16 units, Linux file systems 255 bytes.
+describe("the longest name fileNameFromUrl takes", () => {
+  const systems = {
+    Linux: "Mozilla/5.0 (X11; Linux x86_64) AppleWebKit/605.1.15 (KHTML, like Gecko)",
+    Windows: "Mozilla/5.0 (Windows NT 10.0; Win64; x64) AppleWebKit/537.36 (KHTML, like Gecko) Edg/131.0",
+  };
+  const ue = "%C3%BC";
+  const clapper = "%F0%9F%8E%AC";
+
+  it.each([
+    ["250 ASCII letters", `${"a".repeat(246)}.mp4`, { Linux: true, Windows: true }],
+    ["251 ASCII letters", `${"a".repeat(247)}.mp4`, { Linux: false, Windows: false }],
+    ["123 umlauts and .mp4 (255 bytes)", `${ue.repeat(123)}.mp4`, { Linux: true, Windows: true }],
+    ["a, 123 umlauts and .mp4 (256 bytes)", `a${ue.repeat(123)}.mp4`, { Linux: false, Windows: true }],
+    ["246 umlauts and .mp4 (255 UTF-16 units)", `${ue.repeat(246)}.mp4`, { Linux: false, Windows: true }],
+    ["247 umlauts and .mp4 (256 UTF-16 units)", `${ue.repeat(247)}.mp4`, { Linux: false, Windows: false }],
+    ["62 emoji and .ts (256 bytes)", `${clapper.repeat(62)}.ts`, { Linux: false, Windows: true }],
+    ["123 emoji and .mp4 (255 UTF-16 units)", `${clapper.repeat(123)}.mp4`, { Linux: false, Windows: true }],
+    ["124 emoji and .mp4 (257 UTF-16 units)", `${clapper.repeat(124)}.mp4`, { Linux: false, Windows: false }],
+  ])("%s", (_case, segment, accepted) => {
+    const url = `https://cdn.test/rec/${segment}`;
+    for (const system of ["Linux", "Windows"] as const) {
+      vi.spyOn(navigator, "userAgent", "get").mockReturnValue(systems[system]);
+      const name = () => fileNameFromUrl(url);
+      if (accepted[system]) expect(name(), system).toBe(decodeURIComponent(segment));
+      else expect(name, system).toThrow(InvalidFileNameError);
+    }
   });
 });
