@@ -74,12 +74,12 @@ export function onDownloadError({ payload }: ShellEvent<ErrorPayload>): void {
 }
 
 // The last progress report may be up to a report interval old, or missing when the transfer failed
-// early; the part file says what a resume will keep.
+// early; the part file says what a resume will keep, nothing at all when it went with its folder.
 async function showKeptBytes(id: number, path: string): Promise<void> {
   const run = liveRun();
-  const size = await partialSize(path).catch(() => 0);
+  const size = await partialSize(path).catch(() => undefined);
   const listed = downloads().findDownload(id);
-  if (size > 0 && run && isLive(run) && listed?.status === "paused" && listed.error !== undefined) {
+  if (size !== undefined && run && isLive(run) && listed?.status === "paused" && listed.error !== undefined) {
     downloads().update(id, { loadedBytes: size });
   }
 }

@@ -280,7 +280,7 @@ describe("failed transfers", () => {
     [
       "an absent network drive on Windows",
       WINDOWS,
-      "Cannot open the part file: Der Netzwerkpfad wurde nicht gefunden. (os error 53)",
+      "The download folder is unusable: Cannot open the part file: Der Netzwerkpfad wurde nicht gefunden. (os error 53)",
       UNREACHABLE,
     ],
     ["a drive pulled while writing", LINUX, "Cannot write the part file: Input/output error (5)", UNREACHABLE],
@@ -313,6 +313,44 @@ describe("failed transfers", () => {
     expect(shown[0]).toMatchObject({ title: "Download", kind: "warning" });
     const told = reason === UNREACHABLE ? `${folder} ist nicht erreichbar` : `${folder} ist kein Speicherplatz`;
     expect((shown[0] as { message: string }).message).toContain(told);
+  });
+
+  it.each([
+    ["held by another program on Windows", "Cannot open the part file: Der Prozess kann nicht auf die Datei zugreifen. (os error 32)"],
+    ["refused on that file alone", "Cannot open the part file: Operation not permitted (1)"],
+  ])("of one part file (%s) hold only that download", async (_case, message) => {
+    const shown = dialogs();
+    await startWith([item(1, "running"), item(2, "queued"), item(3, "queued")], 2);
+
+    page.events.emit("download:error", { id: 1, message });
+    await settle();
+
+    expect(page.list()).toEqual(["1 paused", "2 running", "3 running"]);
+    expect(page.stores.downloadsStore.getState().items.map((listed) => listed.error)).toEqual([
+      "Download fehlgeschlagen",
+      undefined,
+      undefined,
+    ]);
+    expect(shown).toEqual([]);
+  });
+
+  // The last report may be most of a file behind, and a part file gone with its folder keeps
+  // nothing; only an unanswered question keeps the count as it was.
+  it.each([
+    ["the bytes on disk", () => 100, 100],
+    ["nothing left on disk", () => 0, 0],
+    ["a size that cannot be read", () => Promise.reject("io error"), 76],
+  ])("show %s", async (_case, size, loadedBytes) => {
+    await startWith([item(1, "running", { loadedBytes: 76, totalBytes: 100 })]);
+    page.bridge.handle("partial_size", size);
+
+    page.events.emit("download:error", {
+      id: 1,
+      message: "The download folder is unusable: Cannot move the finished file into place: No such file or directory (2)",
+    });
+    await settle();
+
+    expect(item1()).toMatchObject({ status: "paused", error: "Zielordner nicht erreichbar", loadedBytes, totalBytes: 100 });
   });
 
   it("in the folder are told again once the user has resumed one there", async () => {
