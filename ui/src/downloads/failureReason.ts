@@ -17,10 +17,12 @@ export const REASON_GENERIC = "Download fehlgeschlagen";
 
 // The back end decides whether the folder itself is at fault (missing, no folder, takes no new
 // file) and then says so in these leading words.
-const FOLDER_STEPS = ["Cannot create the download folder: ", "The download folder is unusable: "];
+const FOLDER_UNUSABLE = "The download folder is unusable: ";
+const FOLDER_STEPS = ["Cannot create the download folder: ", FOLDER_UNUSABLE];
 // Steps on the one file opened or moved, whose trouble (another program holding it, a refusal for
 // that file alone) is the download's own.
-const FILE_STEPS = ["Cannot open the part file: ", "Cannot move the finished file into place: "];
+const MOVE_STEP = "Cannot move the finished file into place: ";
+const FILE_STEPS = ["Cannot open the part file: ", MOVE_STEP];
 // Steps on a file that was open already: a device error there means the drive or share went away.
 const OPEN_FILE_STEPS = ["Cannot write the part file: ", "Cannot flush the part file: "];
 
@@ -70,6 +72,12 @@ function localFailure(message: string): FailureReason | undefined {
   if (code?.noSpace) return { text: REASON_NO_SPACE, folderWide: true };
   if (folderStep || (openFileStep && code?.gone)) return { text: REASON_FOLDER_UNREACHABLE, folderWide: true };
   return ownReason(REASON_GENERIC);
+}
+
+// Whether the transfer failed at its very end, moving the finished part file onto the target, when
+// every byte had been written and flushed.
+export function failedMovingIntoPlace(message: string): boolean {
+  return message.startsWith(MOVE_STEP) || message.startsWith(FOLDER_UNUSABLE + MOVE_STEP);
 }
 
 // The body ended before its stated length; one longer than stated is the server's fault.

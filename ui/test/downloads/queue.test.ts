@@ -334,23 +334,28 @@ describe("failed transfers", () => {
     expect(shown).toEqual([]);
   });
 
-  // The last report may be most of a file behind, and a part file gone with its folder keeps
-  // nothing; only an unanswered question keeps the count as it was.
+  // The last report may be most of a file behind. A failed move into place comes after the whole
+  // file was written; a part file out of sight (its folder gone with a drive) takes the count away
+  // with it only until the drive is back, so the count stays.
+  const GONE_AT_THE_END =
+    "The download folder is unusable: Cannot move the finished file into place: No such file or directory (2)";
+  const TARGET_IS_A_FOLDER = "Cannot move the finished file into place: Is a directory (21)";
+  const WRITE_FAILED = "The download folder is unusable: Cannot write the part file: No such device (19)";
   it.each([
-    ["the bytes on disk", () => 100, 100],
-    ["nothing left on disk", () => 0, 0],
-    ["a size that cannot be read", () => Promise.reject("io error"), 76],
-  ])("show %s", async (_case, size, loadedBytes) => {
-    await startWith([item(1, "running", { loadedBytes: 76, totalBytes: 100 })]);
+    ["a move whose folder went away", GONE_AT_THE_END, 76, 100, () => 0, 100],
+    ["a move onto a folder", TARGET_IS_A_FOLDER, 76, 100, () => 100, 100],
+    ["a move without a stated length", GONE_AT_THE_END, 76, 20, () => 0, 76],
+    ["a write whose folder went away", WRITE_FAILED, 76, 100, () => 0, 76],
+    ["a write whose part file says more", WRITE_FAILED, 76, 100, () => 80, 80],
+    ["a write whose part file cannot be read", WRITE_FAILED, 76, 100, () => Promise.reject("io error"), 76],
+  ])("show the bytes written after %s", async (_case, message, reported, totalBytes, size, loadedBytes) => {
+    await startWith([item(1, "running", { loadedBytes: reported, totalBytes })]);
     page.bridge.handle("partial_size", size);
 
-    page.events.emit("download:error", {
-      id: 1,
-      message: "The download folder is unusable: Cannot move the finished file into place: No such file or directory (2)",
-    });
+    page.events.emit("download:error", { id: 1, message });
     await settle();
 
-    expect(item1()).toMatchObject({ status: "paused", error: "Zielordner nicht erreichbar", loadedBytes, totalBytes: 100 });
+    expect(item1()).toMatchObject({ status: "paused", loadedBytes, totalBytes });
   });
 
   it("in the folder are told again once the user has resumed one there", async () => {
