@@ -26,6 +26,12 @@ std::uint64_t regular_file_size(const std::string& path);
 // Creates the parent folder of `path` with every missing ancestor; the error text on failure.
 std::optional<std::string> create_parent_folders(const std::string& path);
 
+// Whether the folder that holds `path` is to blame when a step on that file fails: it is missing,
+// is no folder, or takes no new file. Otherwise the trouble is the file's own, such as another
+// program holding it or a refusal that concerns that file alone, and other downloads into the
+// folder are not affected.
+bool folder_is_at_fault(const std::string& path);
+
 // Deletes the file at `path`, also while a transfer still holds it open; the error text on failure.
 std::optional<std::string> remove_part_file(const std::string& path);
 

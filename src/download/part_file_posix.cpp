@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
@@ -62,6 +63,21 @@ std::optional<std::string> create_parent_folders(const std::string& path) {
   if (error)
     return os_error_text(error.value());
   return std::nullopt;
+}
+
+// Only a real new file shows that the folder takes one: as root, permission bits say nothing, and
+// an immutable folder or a read-only mount refuses what access() would allow.
+bool folder_is_at_fault(const std::string& path) {
+  const std::string folder = parent_of(path);
+  struct stat info {};
+  if (::stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
+    return true;
+  std::string probe = folder + "/.movra-probe-XXXXXX";
+  const UniqueFd file(::mkostemp(probe.data(), O_CLOEXEC));
+  if (!file)
+    return true;
+  ::unlink(probe.c_str());
+  return false;
 }
 
 std::optional<std::string> remove_part_file(const std::string& path) {

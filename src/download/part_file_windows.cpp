@@ -7,6 +7,7 @@
 #include "platform/windows/wide_text.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <system_error>
@@ -84,6 +85,14 @@ bool is_held_by_another_program(DWORD error) {
          error == ERROR_ACCESS_DENIED;
 }
 
+// A name of its own for every probe of the process, so that probes of parallel downloads into one
+// folder do not meet.
+std::wstring probe_name() {
+  static std::atomic<unsigned> count{0};
+  return L".movra-probe-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
+         std::to_wstring(++count);
+}
+
 } // namespace
 
 std::string part_path(const std::string& path) {
@@ -112,6 +121,20 @@ std::optional<std::string> create_parent_folders(const std::string& path) {
     return std::nullopt;
   }
   return create_folders(platform::absolute_path(parent));
+}
+
+// Only a real new file shows that the folder takes one: its access rules, a read-only share or a
+// full drive may each refuse it. The probe goes with its handle.
+bool folder_is_at_fault(const std::string& path) {
+  std::filesystem::path folder = platform::utf8_path(path).parent_path();
+  folder = platform::absolute_path(folder.empty() ? std::filesystem::path(L".") : folder);
+  if (!is_folder(folder)) {
+    return true;
+  }
+  const platform::UniqueHandle probe(
+      CreateFileW(platform::file_api_path(folder / probe_name()).c_str(), GENERIC_WRITE, 0, nullptr,
+                  CREATE_NEW, FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr));
+  return !probe;
 }
 
 std::optional<std::string> remove_part_file(const std::string& path) {
@@ -195,6 +218,11 @@ std::optional<std::string> commit_part_file(const std::string& part, const std::
       return std::nullopt;
     }
     const DWORD error = GetLastError();
+    // Windows answers "access denied" for a target in use, but also for a folder standing at the
+    // target, which no waiting mends.
+    if (error == ERROR_ACCESS_DENIED && is_folder(platform::utf8_path(target))) {
+      return target + " is a folder";
+    }
     if (!is_held_by_another_program(error)) {
       return platform::system_error_text(error);
     }

@@ -38,12 +38,17 @@ std::string folder_failure(const std::string& error) {
   return "Cannot create the download folder: " + error;
 }
 
-std::string open_failure(const std::string& error) {
-  return "Cannot open the part file: " + error;
-}
+constexpr const char* kOpenStep = "Cannot open the part file: ";
+constexpr const char* kWriteStep = "Cannot write the part file: ";
+constexpr const char* kFlushStep = "Cannot flush the part file: ";
+constexpr const char* kMoveStep = "Cannot move the finished file into place: ";
 
-std::string write_failure(const std::string& error) {
-  return "Cannot write the part file: " + error;
+// A step on one file of the folder that failed; `step` names it in the page's leading words.
+// When the folder itself is to blame, the words for that come first, so that the page holds the
+// other downloads into the folder as well, and only then.
+std::string file_failure(const std::string& file, const char* step, const std::string& error) {
+  const std::string failure = step + error;
+  return folder_is_at_fault(file) ? "The download folder is unusable: " + failure : failure;
 }
 
 bool is_header(std::string_view line, std::string_view name) {
@@ -236,14 +241,14 @@ void Attempt::decide() {
     return;
   }
   if (auto error = part_.open(part_path_))
-    return fail(open_failure(*error));
+    return fail(file_failure(part_path_, kOpenStep, *error));
   if (part_.size() < offset_) {
     part_.close();
     plan_ = Plan::restart;
     return;
   }
   if (auto error = part_.reset_to(offset_))
-    return fail(open_failure(*error));
+    return fail(file_failure(part_path_, kOpenStep, *error));
   meter_.emplace(request_.id, offset_, total, ProgressMeter::Clock::now());
   plan_ = Plan::write;
 }
@@ -258,7 +263,7 @@ bool Attempt::receive(const char* data, std::size_t size) {
     return false;
   }
   if (auto error = part_.write(data, size)) {
-    fail(write_failure(*error));
+    fail(file_failure(part_path_, kWriteStep, *error));
     return false;
   }
   if (auto report = meter_->add(size, ProgressMeter::Clock::now()))
@@ -268,12 +273,12 @@ bool Attempt::receive(const char* data, std::size_t size) {
 
 Outcome Attempt::write_complete() {
   if (auto error = part_.sync())
-    return Failed{write_failure(*error)};
+    return Failed{file_failure(part_path_, kFlushStep, *error)};
   part_.close();
   if (length_known_ && meter_->loaded() != meter_->total())
     return Failed{incomplete_text(meter_->loaded(), meter_->total())};
   if (auto error = commit_part_file(part_path_, request_.path))
-    return Failed{*error};
+    return Failed{file_failure(request_.path, kMoveStep, *error)};
   progress_(meter_->finished());
   return Completed{};
 }
@@ -282,14 +287,14 @@ Outcome Attempt::write_complete() {
 Outcome Attempt::complete_existing() {
   PartFile part;
   if (auto error = part.open(part_path_))
-    return Failed{open_failure(*error)};
+    return Failed{file_failure(part_path_, kOpenStep, *error)};
   if (part.size() != offset_)
     return Failed{http_failure_text(416)};
   if (auto error = part.sync())
-    return Failed{write_failure(*error)};
+    return Failed{file_failure(part_path_, kFlushStep, *error)};
   part.close();
   if (auto error = commit_part_file(part_path_, request_.path))
-    return Failed{*error};
+    return Failed{file_failure(request_.path, kMoveStep, *error)};
   progress_(ProgressPayload{request_.id, offset_, offset_, 0.0, 0});
   return Completed{};
 }

@@ -307,18 +307,24 @@ TEST_F(TransferCases, PlantedSymlinkIsNotFollowed) {
   EXPECT_FALSE(read_file(path));
 }
 
-// The page tells an unreachable folder from a cut connection by these leading words.
+// The page tells an unreachable folder from a cut connection, and the folder's trouble from one
+// file's, by these leading words.
 TEST_F(TransferCases, LocalFailuresNameTheStepThatFailed) {
   const std::filesystem::path blocker = dir_ / "blocker";
   write_file(blocker, "a file where the folder should be");
   const std::filesystem::path taken = dir_ / "taken.mp4";
   std::filesystem::create_directories(taken.string() + ".part");
+  const std::filesystem::path occupied = dir_ / "occupied.mp4";
+  std::filesystem::create_directories(occupied);
   const struct {
     std::string path;
     std::string prefix;
+    std::optional<std::string> part_after;
   } cases[] = {
-      {(blocker / "sub" / "show.mp4").string(), "Cannot create the download folder: "},
-      {taken.string(), "Cannot open the part file: "},
+      {(blocker / "sub" / "show.mp4").string(), "Cannot create the download folder: ", {}},
+      {taken.string(), "Cannot open the part file: ", {}},
+      // Only the rename can find it, so the whole file waits in the part file.
+      {occupied.string(), "Cannot move the finished file into place: ", source_},
   };
   std::uint64_t id = 1;
   for (const auto& c : cases) {
@@ -333,6 +339,7 @@ TEST_F(TransferCases, LocalFailuresNameTheStepThatFailed) {
     EXPECT_TRUE(message.starts_with(c.prefix)) << message;
     EXPECT_GT(message.size(), c.prefix.size()) << "the system's own text follows";
     EXPECT_FALSE(read_file(c.path));
+    EXPECT_EQ(read_file(c.path + ".part"), c.part_after);
   }
 }
 

@@ -235,3 +235,139 @@ test("an unreachable download folder holds every download into it and tells the 
   assert.ok(existsSync(folder) && !existsSync(third.part) && !existsSync(third.target));
   assert.equal(downloadDialogs(), 0, "resuming raised no further notice");
 });
+
+// A part file that not even root may write, as another program's hold or a file attribute makes
+// it, in a folder that takes new files: that download waits with its own reason, the next one
+// into the folder completes, and nothing tells the user about the folder.
+test("a part file that cannot be written holds only its own download", async () => {
+  await harness.service.reset();
+  const home = join(scratch, "immutable");
+  const program = await harness.startProgram({ home });
+  const archive = await recordedArchive();
+  const [held, next] = [await recording(archive, "Tagesbild", home), await recording(archive, "Das Wetter", home)];
+  assert.equal((await signIn(program, harness.service)).through, "form");
+  await program.waitFor(held.item);
+
+  const kept = held.bytes.subarray(0, 1000);
+  writeFileSync(held.part, kept);
+  execFileSync("chattr", ["+i", held.part]);
+  try {
+    await clickQuality(program, held);
+    await clickQuality(program, next);
+
+    const failed = `Pausiert • Download fehlgeschlagen • ${formatBytes(kept.length)} / unbekannt`;
+    await waitForInfo(program, held, failed);
+    await waitForCompletion(program, next);
+    assert.ok(readFileSync(next.target).equals(next.bytes));
+    // Time enough for a notice, if there were one.
+    await sleep(1500);
+    assert.equal(downloadDialogs(), 0, "no notice about the folder");
+    assert.equal(await info(program, held), failed);
+    assert.ok(readFileSync(held.part).equals(kept));
+  } finally {
+    execFileSync("chattr", ["-i", held.part]);
+  }
+
+  await program.click(`${held.item} button.play`);
+  await waitForCompletion(program, held);
+  assert.equal(sha256(readFileSync(held.target)), sha256(held.bytes));
+  await harness.closeProgram(program);
+});
+
+// The folder goes away, as a pulled drive's does, while the last bytes arrive: the rename at the
+// end is what fails, after every byte was written, and the line says so rather than repeating the
+// last progress report.
+test("a download folder that goes away as a download ends holds the folder", async () => {
+  await harness.service.reset();
+  const home = join(scratch, "vanishing");
+  const program = await harness.startProgram({ home });
+  const archive = await recordedArchive();
+  const download = await recording(archive, "Sternstunden der Oper", home);
+  assert.equal((await signIn(program, harness.service)).through, "form");
+  await program.waitFor(download.item);
+
+  // About three seconds for the whole file.
+  await harness.service.setFaults({ rate: Math.ceil(download.bytes.length / 3) });
+  await clickQuality(program, download);
+  await until(async () => /^AD • .* \/ \d/.test(await info(program, download)), "the first progress report");
+  const folder = join(home, "Downloads");
+  renameSync(folder, `${folder}-away`);
+
+  const whole = formatBytes(download.bytes.length);
+  await waitForInfo(program, download, `Pausiert • Zielordner nicht erreichbar • ${whole} / ${whole}`);
+  assert.equal((await program.texts(`${download.item} .archive-item-download div`))[0], "100%");
+  assert.ok(
+    readFileSync(join(`${folder}-away`, `${download.name}.part`)).equals(download.bytes),
+    "every byte reached the part file before the rename failed",
+  );
+  await snapshot(program, "folder-gone-at-the-end", download);
+  await until(() => downloadDialogs() > 0, "the notice");
+  await answerDialog("Download", "Return");
+  await until(() => downloadDialogs() === 0, "the notice to close");
+  await harness.closeProgram(program);
+});
+
+// The list is narrowest where the details pane first shows beside it, and the window's least
+// width comes next; each reason the page gives, with the widest counts, must show whole there.
+test("a failed download's reason and counts show whole in the narrowest list", async () => {
+  await harness.service.reset();
+  const home = join(scratch, "widths");
+  const program = await harness.startProgram({ home });
+  const archive = await recordedArchive();
+  assert.equal((await signIn(program, harness.service)).through, "form");
+  await program.waitFor(RECORDED);
+
+  const reasons = [
+    "Zielordner nicht erreichbar",
+    "Kein Speicherplatz",
+    "Verbindung unterbrochen",
+    "Server nicht erreichbar",
+    "Download fehlgeschlagen",
+    "Server antwortet mit HTTP 404",
+  ];
+  const loadedBytes = 1023.99 * 1024 ** 2;
+  const totalBytes = 1023.99 * 1024 ** 3;
+  const items = reasons.map((error, index) => ({
+    id: archive[index].id,
+    title: archive[index].title,
+    url: `${archive[index].files[0].file}?fdl=true`,
+    path: join(home, "Downloads", `${index}.mp4`),
+    quality: "ad",
+    loadedBytes,
+    totalBytes,
+    status: "paused",
+    speed: 0,
+    timeLeft: 0,
+    error,
+  }));
+  await program.execute("localStorage.setItem('downloads', arguments[0]); location.reload();", [
+    JSON.stringify({ state: { items }, version: 0 }),
+  ]);
+  await program.waitFor(`${RECORDED} .archive-item-download`);
+
+  const counts = `${formatBytes(loadedBytes)} / ${formatBytes(totalBytes)}`;
+  for (const width of [768, 450]) {
+    await program.session.send("POST", "/window/rect", { width, height: 700 });
+    await until(() => program.execute("return innerWidth === arguments[0];", [width]), `a ${width} px wide page`);
+    for (const reason of reasons) {
+      const line = `Pausiert • ${reason} • ${counts}`;
+      // Every piece of the line's text must end within the row's content box; the row cuts what
+      // reaches beyond it.
+      const shown = await program.execute(
+        `const small = [...document.querySelectorAll(".archive-item small")].find((e) => e.textContent === arguments[0]);
+         if (!small) return "not listed";
+         small.scrollIntoView({ block: "center" });
+         const row = small.closest(".archive-item");
+         const edge = row.getBoundingClientRect().right - parseFloat(getComputedStyle(row).paddingRight);
+         const range = document.createRange();
+         range.selectNodeContents(small);
+         const beyond = [...range.getClientRects()].map((rect) => rect.right).filter((right) => right > edge + 0.5);
+         return beyond.length === 0 ? "whole" : "cut at " + edge + " px, text to " + Math.max(...beyond) + " px";`,
+        [line],
+      );
+      assert.equal(shown, "whole", `"${line}" at ${width} px`);
+    }
+    await program.keep(`reasons-at-${width}`);
+  }
+  await harness.closeProgram(program);
+});

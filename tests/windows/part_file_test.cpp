@@ -1,4 +1,5 @@
 #include "download/part_file.h"
+#include "held_by_another_program.h"
 #include "platform/path_text.h"
 #include "platform/windows/system_error_text.h"
 #include "platform/windows/wide_text.h"
@@ -14,6 +15,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using platform::UniqueHandle;
+using windows_testing::HeldByAnotherProgram;
 using windows_testing::read_file;
 using windows_testing::TempFolder;
 using windows_testing::write_file;
@@ -146,42 +148,45 @@ TEST(WindowsPartFile, CommitReplacesTheTarget) {
   }
 }
 
-// Another program holding `file` open, sharing it for reading only, until it lets go after
-// `milliseconds` or the end of the test.
-class HeldByAnotherProgram {
-public:
-  HeldByAnotherProgram(const fs::path& file, unsigned milliseconds) {
-    const fs::path ready = file.parent_path() / L"held";
-    const fs::path holder = windows_testing::program_folder() / L"movra-file-holder.exe";
-    std::wstring command_line = L"\"" + holder.wstring() + L"\" \"" + file.wstring() + L"\" " +
-                                std::to_wstring(milliseconds) + L" \"" + ready.wstring() + L"\"";
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION started{};
-    if (!CreateProcessW(holder.c_str(), command_line.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                        nullptr, &startup, &started)) {
-      return;
-    }
-    process_.reset(started.hProcess);
-    UniqueHandle thread(started.hThread);
-    for (int waited = 0; waited < 1000 && !fs::exists(ready); ++waited) {
-      Sleep(10);
-    }
-    holds_ = fs::exists(ready);
-  }
-  ~HeldByAnotherProgram() {
-    TerminateProcess(process_.get(), 0);
-    WaitForSingleObject(process_.get(), INFINITE);
-  }
-  HeldByAnotherProgram(const HeldByAnotherProgram&) = delete;
-  HeldByAnotherProgram& operator=(const HeldByAnotherProgram&) = delete;
+// Windows answers "access denied" as for a target in use, but no waiting would help: the commit
+// says what is in the way at once, rather than blaming another program after a while.
+TEST(WindowsPartFile, CommitOntoAFolderFailsAtOnceAndSaysSo) {
+  const TempFolder dir;
+  write_file(dir.path() / "a.mp4.part", "new");
+  fs::create_directory(dir.path() / "a.mp4");
 
-  bool holds() const { return holds_; }
+  EXPECT_EQ(commit_part_file(dir.utf8("a.mp4.part"), dir.utf8("a.mp4")),
+            dir.utf8("a.mp4") + " is a folder");
+  EXPECT_EQ(read_file(dir.path() / "a.mp4.part"), "new");
+  EXPECT_TRUE(fs::is_directory(dir.path() / "a.mp4"));
+}
 
-private:
-  UniqueHandle process_;
-  bool holds_ = false;
-};
+// A part file that another program holds is that file's trouble; the folder still takes new
+// files, and the probe that shows it leaves nothing behind.
+TEST(WindowsPartFile, TheFolderIsAtFaultOnlyWhenItTakesNoNewFile) {
+  const TempFolder dir;
+  write_file(dir.path() / "file", "x");
+  write_file(dir.path() / "held.mp4.part", "abc");
+  const HeldByAnotherProgram other(dir.path() / "held.mp4.part", 60'000);
+  ASSERT_TRUE(other.holds());
+  struct Case {
+    std::string relative;
+    bool at_fault;
+  };
+  for (const Case& c : std::vector<Case>{{"held.mp4.part", false},
+                                         {"a.mp4.part", false},
+                                         {"missing\\a.mp4.part", true},
+                                         {"file\\a.mp4.part", true}}) {
+    EXPECT_EQ(folder_is_at_fault(dir.utf8(c.relative)), c.at_fault) << c.relative;
+  }
+  EXPECT_TRUE(folder_is_at_fault("Q:\\Filme\\a.mp4.part"));
+  std::vector<std::wstring> names;
+  for (const auto& entry : fs::directory_iterator(dir.path())) {
+    names.push_back(entry.path().filename().wstring());
+  }
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::wstring>{L"file", L"held", L"held.mp4.part"}));
+}
 
 TEST(WindowsPartFile, CommitWaitsForAnotherProgramToLetGo) {
   struct Case {

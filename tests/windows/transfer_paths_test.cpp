@@ -1,7 +1,10 @@
+#include "held_by_another_program.h"
 #include "platform/path_text.h"
 #include "platform/windows/long_path.h"
+#include "platform/windows/system_error_text.h"
 #include "transfer_fixture.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -67,6 +70,28 @@ TEST_F(WindowsTransferPaths, LandsUnderAnyNameAndLength) {
     entries.insert(entry.path().filename().wstring());
   }
   EXPECT_EQ(entries, std::set<std::wstring>{L"F\u00fcr Oma"});
+}
+
+// A part file that a player or a virus scanner holds is that download's own trouble: it fails
+// without the words that would hold the folder, and the next download into the folder completes.
+TEST_F(WindowsTransferPaths, APartFileHeldByAnotherProgramFailsAloneWhileTheFolderServesOthers) {
+  const std::filesystem::path held = dir_ / "held.mp4";
+  write_file(dir_ / "held.mp4.part", "kept");
+  const windows_testing::HeldByAnotherProgram other(dir_ / "held.mp4.part", 60'000);
+  ASSERT_TRUE(other.holds());
+
+  start(1, server_->url("/file"), platform::utf8_text(held));
+  start(2, server_->url("/file"), platform::utf8_text(dir_ / "other.mp4"));
+  const auto lines = events_.wait_finals(2);
+
+  std::vector<std::string> errors;
+  std::copy_if(lines.begin(), lines.end(), std::back_inserter(errors),
+               [](const std::string& line) { return line.starts_with("download:error"); });
+  ASSERT_EQ(errors.size(), 1u) << ::testing::PrintToString(lines);
+  EXPECT_EQ(shell::Json::parse(errors[0].substr(errors[0].find(' ') + 1))["message"],
+            "Cannot open the part file: " + platform::system_error_text(ERROR_SHARING_VIOLATION));
+  EXPECT_EQ(read_file(dir_ / "other.mp4"), source_);
+  EXPECT_EQ(read_file(dir_ / "held.mp4.part"), "kept");
 }
 
 } // namespace

@@ -2,8 +2,9 @@
 // resumes where its part file ended, completes with the service's bytes and is announced in a
 // balloon of the notification area.
 import assert from "node:assert/strict";
+import { spawn } from "node:child_process";
 import { createHash } from "node:crypto";
-import { existsSync, readFileSync, statSync } from "node:fs";
+import { existsSync, readFileSync, statSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { after, before, test } from "node:test";
 import { signIn, until } from "../../e2e/harness.mjs";
@@ -104,4 +105,50 @@ test("a download pauses, resumes where it stopped, completes and is announced", 
   const resumed = requests.at(-1);
   assert.match(resumed.headers.range ?? "", /^bytes=[1-9]\d*-$/, "the resume asks for the rest");
   assert.equal(resumed.status, 206);
+});
+
+// Another program of the prefix holding `file` open for reading only, as a player or a virus
+// scanner may, for at most `milliseconds`; resolves once it holds the file.
+async function holdFile(program, file, milliseconds) {
+  const windowsPath = (path) => `Z:${path.replaceAll("/", "\\")}`;
+  const ready = `${file}.held`;
+  const holder = spawn("wine", [process.env.MOVRA_FILE_HOLDER, windowsPath(file), String(milliseconds), windowsPath(ready)], {
+    env: { ...process.env, ...program.prefix.env() },
+    stdio: "ignore",
+  });
+  await until(() => existsSync(ready), "the other program to hold the part file", 30000);
+  return holder;
+}
+
+// The held part file is that download's own trouble: it waits with its reason, and the next one
+// into the same folder runs and completes, so nothing held the folder.
+test("a part file held by another program holds only its own download", async () => {
+  const program = await harness.startProgram();
+  const downloads = join(program.home, "Downloads");
+  const held = await recording("Tagesbild", downloads);
+  const next = await recording("Das Wetter", downloads);
+  assert.equal((await signIn(program, harness.service)).through, "form");
+  await program.waitFor(".archive-item", 30000);
+  await harness.service.setFaults({ rate: FAST });
+
+  writeFileSync(held.part, "kept");
+  const holder = await holdFile(program, held.part, 60000);
+  try {
+    for (const download of [held, next]) {
+      const buttons = await program.texts(`${download.item} .archive-item-buttons li`);
+      await program.click(`${download.item} .archive-item-buttons li:nth-child(${buttons.indexOf("AD") + 1})`);
+      await program.waitFor(`${download.item} .archive-item-download`);
+    }
+    const failed = "Pausiert • Download fehlgeschlagen • 4 Bytes / unbekannt";
+    await until(async () => (await info(program, held)) === failed, `"${failed}"`, 30000).catch(async (error) =>
+      assert.fail(`${error.message}; the row shows "${await info(program, held)}"`),
+    );
+    await until(async () => (await program.texts(`${next.item} small b`))[0] === "Heruntergeladen",
+      "the next download to complete", 90000);
+    assert.equal(sha256(readFileSync(next.target)), next.sha256);
+    assert.equal(await info(program, held), failed);
+    assert.equal(readFileSync(held.part, "utf8"), "kept");
+  } finally {
+    holder.kill();
+  }
 });

@@ -2,9 +2,10 @@ import { partialSize } from "../shell/commands";
 import type { ShellEvent } from "../shell/events";
 import { archiveStore } from "../stores/archive";
 import { downloadHistoryStore } from "../stores/downloadHistory";
+import type { DownloadItem } from "../stores/downloadItem";
 import { downloadsStore } from "../stores/downloads";
 import { preferencesStore } from "../stores/preferences";
-import { failureReason } from "./failureReason";
+import { failedMovingIntoPlace, failureReason } from "./failureReason";
 import { holdFolder } from "./folderHold";
 import { notifyCompleted } from "./notification";
 import { isPauseInFlight, schedule, sendStart } from "./operations";
@@ -67,14 +68,29 @@ export function onDownloadError({ payload }: ShellEvent<ErrorPayload>): void {
   const listed = downloads().findDownload(payload.id);
   if (!listed) return;
   const reason = failureReason(payload.message);
-  downloads().update(listed.id, { status: "paused", speed: 0, timeLeft: 0, error: reason.text });
+  downloads().update(listed.id, {
+    status: "paused",
+    loadedBytes: bytesWritten(listed, payload.message),
+    speed: 0,
+    timeLeft: 0,
+    error: reason.text,
+  });
   if (reason.folderWide) holdFolder(listed.path, reason.text);
   schedule();
   void showKeptBytes(listed.id, listed.path);
 }
 
+// Only the move into place comes after the whole body has been written and flushed, so the file
+// was complete then, whatever the last progress report, up to a report interval old, said. Without
+// a stated length the total is not the file's, and the last report stays the best count.
+function bytesWritten(listed: DownloadItem, message: string): number {
+  const wholeFileKnown = listed.totalBytes >= listed.loadedBytes;
+  return failedMovingIntoPlace(message) && wholeFileKnown ? listed.totalBytes : listed.loadedBytes;
+}
+
 // The last progress report may be up to a report interval old, or missing when the transfer failed
-// early; the part file says what a resume will keep.
+// early; the part file says what a resume will keep. Where it cannot be seen (its folder gone with a
+// pulled drive) the count stays, as the file will be back with the drive.
 async function showKeptBytes(id: number, path: string): Promise<void> {
   const run = liveRun();
   const size = await partialSize(path).catch(() => 0);

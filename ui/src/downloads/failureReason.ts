@@ -15,9 +15,16 @@ export const REASON_CONNECTION_LOST = "Verbindung unterbrochen";
 export const REASON_SERVER_UNREACHABLE = "Server nicht erreichbar";
 export const REASON_GENERIC = "Download fehlgeschlagen";
 
-const FOLDER_STEP = "Cannot create the download folder: ";
-const OPEN_STEP = "Cannot open the part file: ";
-const WRITE_STEP = "Cannot write the part file: ";
+// The back end decides whether the folder itself is at fault (missing, no folder, takes no new
+// file) and then says so in these leading words.
+const FOLDER_UNUSABLE = "The download folder is unusable: ";
+const FOLDER_STEPS = ["Cannot create the download folder: ", FOLDER_UNUSABLE];
+// Steps on the one file opened or moved, whose trouble (another program holding it, a refusal for
+// that file alone) is the download's own.
+const MOVE_STEP = "Cannot move the finished file into place: ";
+const FILE_STEPS = ["Cannot open the part file: ", MOVE_STEP];
+// Steps on a file that was open already: a device error there means the drive or share went away.
+const OPEN_FILE_STEPS = ["Cannot write the part file: ", "Cannot flush the part file: "];
 
 // Linux ends the system's text with "(errno)", Windows with "(os error code)".
 const LINUX_CODE = /\((\d+)\)$/;
@@ -57,15 +64,20 @@ export function failureReason(message: string): FailureReason {
 }
 
 function localFailure(message: string): FailureReason | undefined {
-  const step = [FOLDER_STEP, OPEN_STEP, WRITE_STEP].find((prefix) => message.startsWith(prefix));
-  if (!step) return undefined;
+  const startsWith = (prefix: string) => message.startsWith(prefix);
+  const folderStep = FOLDER_STEPS.some(startsWith);
+  const openFileStep = OPEN_FILE_STEPS.some(startsWith);
+  if (!folderStep && !openFileStep && !FILE_STEPS.some(startsWith)) return undefined;
   const code = systemCode(message);
   if (code?.noSpace) return { text: REASON_NO_SPACE, folderWide: true };
-  // A part file that is no plain file carries no system error; that is this download's own trouble.
-  if (code && (step !== WRITE_STEP || code.gone)) {
-    return { text: REASON_FOLDER_UNREACHABLE, folderWide: true };
-  }
+  if (folderStep || (openFileStep && code?.gone)) return { text: REASON_FOLDER_UNREACHABLE, folderWide: true };
   return ownReason(REASON_GENERIC);
+}
+
+// Whether the transfer failed at its very end, moving the finished part file onto the target, when
+// every byte had been written and flushed.
+export function failedMovingIntoPlace(message: string): boolean {
+  return message.startsWith(MOVE_STEP) || message.startsWith(FOLDER_UNUSABLE + MOVE_STEP);
 }
 
 // The body ended before its stated length; one longer than stated is the server's fault.

@@ -280,7 +280,7 @@ describe("failed transfers", () => {
     [
       "an absent network drive on Windows",
       WINDOWS,
-      "Cannot open the part file: Der Netzwerkpfad wurde nicht gefunden. (os error 53)",
+      "The download folder is unusable: Cannot open the part file: Der Netzwerkpfad wurde nicht gefunden. (os error 53)",
       UNREACHABLE,
     ],
     ["a drive pulled while writing", LINUX, "Cannot write the part file: Input/output error (5)", UNREACHABLE],
@@ -313,6 +313,49 @@ describe("failed transfers", () => {
     expect(shown[0]).toMatchObject({ title: "Download", kind: "warning" });
     const told = reason === UNREACHABLE ? `${folder} ist nicht erreichbar` : `${folder} ist kein Speicherplatz`;
     expect((shown[0] as { message: string }).message).toContain(told);
+  });
+
+  it.each([
+    ["held by another program on Windows", "Cannot open the part file: Der Prozess kann nicht auf die Datei zugreifen. (os error 32)"],
+    ["refused on that file alone", "Cannot open the part file: Operation not permitted (1)"],
+  ])("of one part file (%s) hold only that download", async (_case, message) => {
+    const shown = dialogs();
+    await startWith([item(1, "running"), item(2, "queued"), item(3, "queued")], 2);
+
+    page.events.emit("download:error", { id: 1, message });
+    await settle();
+
+    expect(page.list()).toEqual(["1 paused", "2 running", "3 running"]);
+    expect(page.stores.downloadsStore.getState().items.map((listed) => listed.error)).toEqual([
+      "Download fehlgeschlagen",
+      undefined,
+      undefined,
+    ]);
+    expect(shown).toEqual([]);
+  });
+
+  // The last report may be most of a file behind. A failed move into place comes after the whole
+  // file was written; a part file out of sight (its folder gone with a drive) takes the count away
+  // with it only until the drive is back, so the count stays.
+  const GONE_AT_THE_END =
+    "The download folder is unusable: Cannot move the finished file into place: No such file or directory (2)";
+  const TARGET_IS_A_FOLDER = "Cannot move the finished file into place: Is a directory (21)";
+  const WRITE_FAILED = "The download folder is unusable: Cannot write the part file: No such device (19)";
+  it.each([
+    ["a move whose folder went away", GONE_AT_THE_END, 76, 100, () => 0, 100],
+    ["a move onto a folder", TARGET_IS_A_FOLDER, 76, 100, () => 100, 100],
+    ["a move without a stated length", GONE_AT_THE_END, 76, 20, () => 0, 76],
+    ["a write whose folder went away", WRITE_FAILED, 76, 100, () => 0, 76],
+    ["a write whose part file says more", WRITE_FAILED, 76, 100, () => 80, 80],
+    ["a write whose part file cannot be read", WRITE_FAILED, 76, 100, () => Promise.reject("io error"), 76],
+  ])("show the bytes written after %s", async (_case, message, reported, totalBytes, size, loadedBytes) => {
+    await startWith([item(1, "running", { loadedBytes: reported, totalBytes })]);
+    page.bridge.handle("partial_size", size);
+
+    page.events.emit("download:error", { id: 1, message });
+    await settle();
+
+    expect(item1()).toMatchObject({ status: "paused", loadedBytes, totalBytes });
   });
 
   it("in the folder are told again once the user has resumed one there", async () => {

@@ -4,8 +4,9 @@ import { formatDateTime } from "../../format/dateTime";
 import { useStore } from "../shared/useStore";
 import { ArchiveItemFrame, type ArchiveItemProps } from "./ArchiveItemFrame";
 import { DownloadDisplay } from "./DownloadDisplay";
+import { DownloadInfo } from "./DownloadInfo";
 import { QualityButtons } from "./QualityButtons";
-import { INFO_SEPARATOR, downloadInfo, recordedInfo } from "./infoLine";
+import { INFO_SEPARATOR, recordedInfo } from "./infoLine";
 import { deleteFromArchive } from "./itemActions";
 import { useChannel } from "./useChannel";
 
@@ -17,7 +18,7 @@ export function RecordedArchiveItem(props: ArchiveItemProps) {
   );
   const channel = useChannel(item.channelID);
   const info = download ? (
-    downloadInfo(download)
+    <DownloadInfo download={download} />
   ) : (
     <>
       {downloaded && (

@@ -7,6 +7,10 @@ import type { DownloadItem } from "../../stores/downloadItem";
 export const INFO_SEPARATOR = " • ";
 
 export function downloadInfo(download: DownloadItem): string {
+  return downloadInfoParts(download).join(INFO_SEPARATOR);
+}
+
+export function downloadInfoParts(download: DownloadItem): string[] {
   const running = download.status === "running";
   const parts = [
     running ? download.quality.toUpperCase() : download.status === "queued" ? "In Warteschlange" : "Pausiert",
@@ -17,7 +21,7 @@ export function downloadInfo(download: DownloadItem): string {
     parts.push(`${formatBytes(download.speed)}/s`);
     if (download.timeLeft > 0) parts.push(formatDuration(download.timeLeft));
   }
-  return parts.join(INFO_SEPARATOR);
+  return parts;
 }
 
 // A recording names a channel it found even when that name is empty; a scheduled broadcast only

@@ -52,7 +52,8 @@ export class RowHeights {
   }
 }
 
-// Rows of one kind have one height: the items never wrap, and only the quality buttons add a line.
+// Rows of one kind mostly have one height: the items do not wrap, and only the quality buttons add
+// a line. A failed download's info line may take a second one; that row's own measure covers it.
 function kind(item: Broadcast): "withButtons" | "plain" {
   return item.recorded && item.files.length > 0 ? "withButtons" : "plain";
 }

@@ -115,6 +115,22 @@ describe("info line", () => {
     expect(info(root)).toBe(scheduled);
   });
 
+  // A narrow list may only break a failed download's line between the reason and the counts, so
+  // that neither is cut; the line's text is the same.
+  it("of a failed download breaks only between its parts", async () => {
+    downloadsStore.setState({
+      items: [download({ status: "paused", loadedBytes: 2097152, totalBytes: 8388608, error: "Server antwortet mit HTTP 404" })],
+    });
+    const root = await mountRecorded();
+
+    const parts = [...root.querySelectorAll("small .info-parts > .info-part")].map((part) => part.textContent);
+    expect(parts).toEqual(["Pausiert •", "Server antwortet mit HTTP 404 •", "2 MB / 8 MB"]);
+    expect(info(root)).toBe("Pausiert • Server antwortet mit HTTP 404 • 2 MB / 8 MB");
+
+    await act(() => void downloadsStore.getState().update(1, { status: "running", error: undefined }));
+    expect(root.querySelector("small .info-parts")).toBeNull();
+  });
+
   it("begins with the download date once downloaded, unless it is listed again", async () => {
     const date = "2024-03-06T08:00:00.000Z";
     downloadHistoryStore.setState({ entries: [{ id: 1, date }] });
