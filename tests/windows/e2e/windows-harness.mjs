@@ -100,6 +100,7 @@ export class WindowsProgram extends Program {
     env = {},
     attach = true,
     refuseControllers = 0,
+    userAgent,
     exe = process.env.MOVRA_STANDIN_PROGRAM,
   }) {
     assert.ok(exe, "MOVRA_STANDIN_PROGRAM names the program beside the stand-in");
@@ -113,11 +114,11 @@ export class WindowsProgram extends Program {
         browsers.push(await Chromium.start({ log: join(logs, "chromium.log"), profile }));
       return browsers.at(-1);
     };
-    const driver = await StandinDriver.start({ browser, log: join(logs, "protocol.log"), refuseControllers });
+    const driver = await StandinDriver.start({ browser, log: join(logs, "protocol.log"), refuseControllers, userAgent });
     const log = join(logs, "program.log");
     const output = openSync(log, "a");
     const child = spawn("wine", [exe], {
-      env: { ...process.env, ...env, ...prefix.env(), MOVRA_STANDIN_PORT: String(driver.port) },
+      env: { ...process.env, ...prefix.env(), ...env, MOVRA_STANDIN_PORT: String(driver.port) },
       stdio: ["ignore", output, output],
     });
     const exited = once(child, "exit").then(([code]) => code);
