@@ -26,6 +26,9 @@ import { StandinDriver } from "./standin-driver.mjs";
 
 const IDENTIFIER = "de.movra.downloader";
 
+// wine's traces for a program whose balloons and started programs a test reads.
+export const PROCESS_TRACES = "-all,trace+tooltips,trace+process";
+
 // wine's debug form of a text: \xNNNN for characters outside ASCII, C escapes for the rest.
 function fromDebugText(text) {
   const escapes = { n: "\n", r: "\r", t: "\t" };
@@ -150,6 +153,14 @@ export class WindowsProgram extends Program {
     const text = readFileSync(this.log, "utf8");
     const shown = /TOOLTIPS_CalcTipSize L"((?:[^"\\]|\\.)*)"\n[^\n]*TOOLTIPS_CalcTipSize title L"((?:[^"\\]|\\.)*)"/g;
     return [...text.matchAll(shown)].map(([, body, title]) => `${fromDebugText(title)}|${fromDebugText(body)}`);
+  }
+
+  // The command lines of the programs that the program started, oldest first, when it runs with
+  // wine's process traces on (WINEDEBUG with trace+process, see PROCESS_TRACES).
+  startedCommandLines() {
+    const text = readFileSync(this.log, "utf8");
+    const started = /CreateProcessInternalW app (?:\(null\)|L"(?:[^"\\]|\\.)*") cmdline L"((?:[^"\\]|\\.)*)"/g;
+    return [...text.matchAll(started)].map(([, commandLine]) => fromDebugText(commandLine));
   }
 
   // chromedriver on the page of the program's newest web view, once that page has started;
