@@ -1,13 +1,15 @@
 // The download queue in the real program against the service simulator, driven through the
 // archive's buttons: the parallel limit, pause, resume and stop, the files on disk, the desktop
-// notification, and downloads that outlive a restart of the program.
+// notification, downloads that outlive a restart of the program, automatic downloads in the
+// preferred quality, and the sign-out that cancels them all.
 import { test, before, after, afterEach } from "node:test";
 import assert from "node:assert/strict";
 import { createHash } from "node:crypto";
 import { existsSync, mkdtempSync, readFileSync, readdirSync, rmSync, statSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
-import { Harness, entryText, signIn, until } from "./harness.mjs";
+import { assertQueuedAsPlanned, automaticDownloads, automaticState, qualityRank } from "./automatic-downloads.mjs";
+import { Harness, answerDialog, entryText, signIn, until } from "./harness.mjs";
 
 const RECORDED = ".archive-list > ul > li:first-child > ul > li";
 const CONTROL = "\uE009";
@@ -366,4 +368,76 @@ test("downloads under way when the program closes come back paused, resume by th
   const history = (await storedState(program, "download-history")).entries.map((entry) => entry.id);
   assert.deepEqual(history.sort(), [first.entry.id, second.entry.id].sort());
   await waitForAnnouncements(shown, [first, second]);
+});
+
+test("automatic downloads queue every ready recording in the preferred quality and start one", async () => {
+  const program = await harness.startProgram();
+  const archive = await recordedArchive(harness.service);
+  const planned = automaticDownloads(archive, "nq");
+  assert.ok(
+    planned.some(({ entry, file }) => file.quality === "nq" && entry.files.some((other) => qualityRank(other.quality) > 1)),
+    "a recording offers better files than the preference",
+  );
+  await signedIn(program, archive);
+  await harness.service.setFaults({ rate: SLOW });
+
+  await program.click(".sidebar li:nth-child(3)");
+  await program.waitFor(".settings select");
+  await program.click(".settings option[value=nq]");
+  await until(async () => (await storedState(program, "preferences"))?.preferredQuality === "nq", "the stored quality");
+  assert.equal((await storedState(program, "downloads"))?.items.length ?? 0, 0, "nothing is queued while it is off");
+  await program.click(".settings fieldset:nth-of-type(3) label.checkbox input");
+
+  let seen;
+  const state = await until(async () => {
+    seen = await automaticState((script) => program.execute(script));
+    return seen.ids?.length === planned.length && seen;
+  }, "the automatic downloads", 30000).catch((error) => {
+    const expected = planned.map(({ entry, file }) => `${entry.id} ${file.quality}`);
+    assert.fail(`${error.message}: planned ${JSON.stringify(expected)}, seen ${JSON.stringify(seen)}`);
+  });
+  assertQueuedAsPlanned(assert, state, planned);
+  const [first, second] = state.items;
+  await until(
+    async () => (await harness.service.requests()).some((request) => request.path === new URL(first.url).pathname),
+    "the first automatic download's request for its file",
+  );
+  // The rows tell the running download from the waiting ones.
+  const row = (item) => ({ item: `${RECORDED}:nth-child(${archive.findIndex((entry) => entry.id === item.id) + 1})` });
+  await program.click(".sidebar li:nth-child(1)");
+  await program.waitFor(".archive-item");
+  await waitForInfo(program, row(first), (text) => text.startsWith("NQ • "), "the first automatic download to run");
+  assert.equal(await info(program, row(second)), "In Warteschlange");
+  await program.keep("automatic-downloads");
+});
+
+test("signing out cancels every download and deletes the part files of running and paused ones", async () => {
+  const program = await harness.startProgram();
+  const archive = await recordedArchive(harness.service);
+  const paused = await recording(archive, "Expedition Nordmeer", program.home);
+  const running = await recording(archive, "Konzert am Abend", program.home);
+  const waiting = await recording(archive, "Tagesbild", program.home);
+  await harness.service.clearRequests();
+  await signedIn(program, archive);
+
+  await harness.service.setFaults({ rate: SLOW });
+  await clickQuality(program, paused);
+  await waitForBytes(paused, paused.name);
+  await waitForProgress(program, paused);
+  await pause(program, paused);
+  // The paused download's slot is free for the next one; the one after it waits.
+  await clickQuality(program, running);
+  await waitForInfo(program, running, (text) => text.startsWith("AD • "), "the second download to run");
+  await waitForBytes(running, running.name);
+  await clickQuality(program, waiting);
+  assert.equal(await info(program, waiting), "In Warteschlange");
+  assert.ok(partSize(paused) > 0, "the paused download keeps its part file");
+
+  await program.click(".sidebar li.logout");
+  await answerDialog("Abmelden", "Return");
+  await program.waitFor(".login form");
+  await until(() => !existsSync(paused.part) && !existsSync(running.part), "the part files to go", 30000);
+  assert.deepEqual(readdirSync(join(program.home, "Downloads")), []);
+  assert.deepEqual((await storedState(program, "downloads")).items, []);
+  assert.equal((await fileRequests(harness.service, waiting)).length, 0, "the waiting download never started");
 });

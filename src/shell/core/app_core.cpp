@@ -38,13 +38,11 @@ void AppCore::receive(const std::string& message, const Caller& caller, Responde
     send(false, kMalformedCall);
     return;
   }
-  const auto key = parsed.find("key");
-  const auto cmd = parsed.find("cmd");
-  if (key == parsed.end() || !key->is_string() ||
-      !is_invoke_key(key->get_ref<const std::string&>(), invoke_key_)) {
+  if (!carries_invoke_key(parsed)) {
     send(false, kCallWithoutKey);
     return;
   }
+  const auto cmd = parsed.find("cmd");
   if (cmd == parsed.end() || !cmd->is_string()) {
     send(false, kMalformedCall);
     return;
@@ -60,6 +58,14 @@ void AppCore::receive(const std::string& message, const Caller& caller, Responde
     main_queue_.post([send = std::move(*sender), ok, value] { send(ok, value); });
   });
   route(std::move(invoke));
+}
+
+bool AppCore::carries_invoke_key(const Json& message) const {
+  if (!message.is_object())
+    return false;
+  const auto key = message.find("key");
+  return key != message.end() && key->is_string() &&
+         is_invoke_key(key->get_ref<const std::string&>(), invoke_key_);
 }
 
 void AppCore::route(Invoke invoke) {

@@ -36,6 +36,8 @@ public:
 
   // The secret that every page message must carry; only the app's own top frame knows it.
   const std::string& invoke_key() const { return invoke_key_; }
+  // Whether a parsed page message carries that key: only such a message speaks for the page.
+  bool carries_invoke_key(const Json& message) const;
 
   // Handles one raw page message {key, cmd, args} on the main thread. `send` answers the page on
   // the main thread, exactly once. A message without the right key runs nothing; it is answered

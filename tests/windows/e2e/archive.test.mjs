@@ -3,7 +3,7 @@
 import assert from "node:assert/strict";
 import { after, before, test } from "node:test";
 import { entryText, serviceArchive, signIn, until } from "../../e2e/harness.mjs";
-import { WindowsHarness } from "./windows-harness.mjs";
+import { PROCESS_TRACES, WindowsHarness } from "./windows-harness.mjs";
 
 const RECORDED = ".archive-list > ul > li:first-child > ul > li";
 const SCHEDULED = ".archive-list > ul > li:nth-child(2) > ul > li";
@@ -69,4 +69,34 @@ test("signs in, lists and searches the archive, and shows an entry's details", a
     "the channel's logo",
   );
   await program.keep("details");
+});
+
+const QUALITY_RANKS = ["ad", "nq", "hq", "hd"];
+
+// The player launcher takes the first player installed, Windows Media Player here (wine's own),
+// and gives it the recording's address as its one argument.
+test("playback starts the installed player with the recording's address", async () => {
+  const { recorded } = await serviceArchive(harness.service);
+  const program = await harness.startProgram({ env: { WINEDEBUG: PROCESS_TRACES } });
+  assert.equal((await signIn(program, harness.service)).through, "form");
+  await program.waitFor(".archive-item", 30000);
+  const chosen = recorded[1];
+  await program.click(`${RECORDED}:nth-child(2) > span`);
+  await until(
+    async () => (await program.texts(".details-header-text h2"))[0] === entryText(chosen),
+    "the details of the chosen item",
+  );
+
+  // The preferred quality is "hd" until the settings change it: the best file there is.
+  const rank = (file) => QUALITY_RANKS.indexOf(file.quality);
+  const best = [...chosen.files].sort((a, b) => rank(b) - rank(a))[0];
+  const before = program.startedCommandLines().length;
+  await program.click(".details-header-actions button:first-child");
+  const started = await until(
+    () => program.startedCommandLines().slice(before).find((line) => /wmplayer\.exe/i.test(line)),
+    "the player to start",
+    30000,
+  );
+  assert.match(started, /^"C:\\Program Files[^"]*\\Windows Media Player\\wmplayer\.exe" /);
+  assert.equal(started.slice(started.indexOf('" ') + 2), best.file, "the address is the one argument");
 });

@@ -7,7 +7,7 @@ import { mkdirSync } from "node:fs";
 import { join } from "node:path";
 import { after, before, test } from "node:test";
 import { answerDialog, signIn, until } from "../../e2e/harness.mjs";
-import { WindowsHarness } from "./windows-harness.mjs";
+import { PROCESS_TRACES, WindowsHarness } from "./windows-harness.mjs";
 
 const SELECT_ALL = "\uE009a\uE000";
 
@@ -90,4 +90,26 @@ test("settings take the folder from the system's picker; signing out asks first"
   await program.waitFor(".login form");
   assert.equal((await stored(program, "session")).token, null);
   assert.equal((await stored(program, "preferences")).downloadFolder, folder, "the settings stay");
+});
+
+// The sidebar's folder entry hands the download folder to the system's file manager, which opens
+// its parent with the folder selected; wine's file manager takes the parent only.
+test("the sidebar's folder entry opens the download folder in the file manager", async () => {
+  const program = await harness.startProgram({ env: { WINEDEBUG: PROCESS_TRACES } });
+  assert.equal((await signIn(program, harness.service)).through, "form");
+  await program.waitFor(".archive-item", 30000);
+  const folder = await until(async () => (await stored(program, "preferences"))?.downloadFolder, "the download folder");
+  assert.match(folder, /^C:[\\/]users[\\/][^\\/]+[\\/]Downloads$/);
+  const entry = ".sidebar li:nth-child(2)";
+  assert.equal(await program.execute(`return document.querySelector("${entry} a").title;`), "Downloads-Ordner öffnen");
+
+  const before = program.startedCommandLines().length;
+  await program.click(entry);
+  const parent = folder.replace(/[\\/]Downloads$/, "").replaceAll("/", "\\");
+  const opened = await until(
+    () => program.startedCommandLines().slice(before).find((line) => /\\explorer\.exe"? /i.test(line)),
+    "the file manager to start",
+    30000,
+  );
+  assert.ok(opened.endsWith(` "${parent}"`) || opened.endsWith(` ${parent}`), opened);
 });

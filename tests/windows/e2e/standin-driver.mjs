@@ -14,20 +14,22 @@ const E_FAIL = 0x80004005;
 export class StandinDriver extends EventEmitter {
   // `browser()` answers a running Chromium, starting one when there is none (after a browser
   // exit, say).
-  // `refuseControllers`: how many controller creations fail before one succeeds.
-  static async start({ browser, log, refuseControllers = 0 }) {
+  // `refuseControllers`: how many controller creations fail before one succeeds. `userAgent`: the
+  // runtime's own agent, instead of the Windows one made from Chromium's.
+  static async start({ browser, log, refuseControllers = 0, userAgent }) {
     const server = createServer();
     server.listen(0, "127.0.0.1");
     await once(server, "listening");
-    return new StandinDriver(server, browser, log, refuseControllers);
+    return new StandinDriver(server, browser, log, refuseControllers, userAgent);
   }
 
-  constructor(server, browser, log, refuseControllers) {
+  constructor(server, browser, log, refuseControllers, userAgent) {
     super();
     this.server = server;
     this.browser = browser;
     this.log = log;
     this.refuseControllers = refuseControllers;
+    this.userAgent = userAgent;
     this.links = [];
     server.on("connection", (socket) => {
       const link = new Link(socket, this);
@@ -225,7 +227,8 @@ export class Link extends EventEmitter {
       permissions: ["loopbackNetwork"],
     });
     await holdNewTargets(browser);
-    this.userAgent = windowsAgent((await browser.send("Browser.getVersion")).userAgent);
+    this.userAgent =
+      this.driver.userAgent ?? windowsAgent((await browser.send("Browser.getVersion")).userAgent);
     await this.resize(bounds);
     await this.setUserAgent(this.records.get("settings.UserAgent") ?? this.userAgent);
     return page;

@@ -111,6 +111,22 @@ test("a controller creation that fails twice is reported as the runtime missing"
   assert.ok(readFileSync(program.log, "utf8").includes(RUNTIME_MISSING), "the runtime's message on standard error");
 });
 
+// Without its filter the web view would send the page's requests to the network; the program
+// gives that web view up instead, and reports when every try fails so.
+test("a web view whose resource filter cannot be registered never loads the page", async () => {
+  const program = await harness.startProgram({ attach: false, env: { MOVRA_STANDIN_FAULTS: "failFilterRegistration" } });
+  const link = await program.standin.link();
+  const ended = program.exited.then(() => true);
+  await until(async () => {
+    for (const window of windowsTitled(TITLE)) press(window, "Return");
+    return Promise.race([ended, sleep(500).then(() => false)]);
+  }, "the program to end", 120000);
+  assert.equal(await exitCode(program), WEBVIEW_UNAVAILABLE_EXIT_CODE);
+  assert.ok(sent(link, "createController").length >= 1);
+  assert.deepEqual(sent(link, "navigate"), [], "no page was loaded without the filter");
+  assert.equal(sent(link, "close").length, sent(link, "createController").length, "each web view was closed");
+});
+
 test("no request of the app's origin went to the network", () => {
   assert.deepEqual(harness.appRequestsLeftToNetwork(), []);
 });

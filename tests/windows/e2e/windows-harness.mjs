@@ -26,6 +26,9 @@ import { StandinDriver } from "./standin-driver.mjs";
 
 const IDENTIFIER = "de.movra.downloader";
 
+// wine's traces for a program whose balloons and started programs a test reads.
+export const PROCESS_TRACES = "-all,trace+tooltips,trace+process";
+
 // wine's debug form of a text: \xNNNN for characters outside ASCII, C escapes for the rest.
 function fromDebugText(text) {
   const escapes = { n: "\n", r: "\r", t: "\t" };
@@ -100,6 +103,7 @@ export class WindowsProgram extends Program {
     env = {},
     attach = true,
     refuseControllers = 0,
+    userAgent,
     exe = process.env.MOVRA_STANDIN_PROGRAM,
   }) {
     assert.ok(exe, "MOVRA_STANDIN_PROGRAM names the program beside the stand-in");
@@ -113,11 +117,11 @@ export class WindowsProgram extends Program {
         browsers.push(await Chromium.start({ log: join(logs, "chromium.log"), profile }));
       return browsers.at(-1);
     };
-    const driver = await StandinDriver.start({ browser, log: join(logs, "protocol.log"), refuseControllers });
+    const driver = await StandinDriver.start({ browser, log: join(logs, "protocol.log"), refuseControllers, userAgent });
     const log = join(logs, "program.log");
     const output = openSync(log, "a");
     const child = spawn("wine", [exe], {
-      env: { ...process.env, ...env, ...prefix.env(), MOVRA_STANDIN_PORT: String(driver.port) },
+      env: { ...process.env, ...prefix.env(), ...env, MOVRA_STANDIN_PORT: String(driver.port) },
       stdio: ["ignore", output, output],
     });
     const exited = once(child, "exit").then(([code]) => code);
@@ -149,6 +153,14 @@ export class WindowsProgram extends Program {
     const text = readFileSync(this.log, "utf8");
     const shown = /TOOLTIPS_CalcTipSize L"((?:[^"\\]|\\.)*)"\n[^\n]*TOOLTIPS_CalcTipSize title L"((?:[^"\\]|\\.)*)"/g;
     return [...text.matchAll(shown)].map(([, body, title]) => `${fromDebugText(title)}|${fromDebugText(body)}`);
+  }
+
+  // The command lines of the programs that the program started, oldest first, when it runs with
+  // wine's process traces on (WINEDEBUG with trace+process, see PROCESS_TRACES).
+  startedCommandLines() {
+    const text = readFileSync(this.log, "utf8");
+    const started = /CreateProcessInternalW app (?:\(null\)|L"(?:[^"\\]|\\.)*") cmdline L"((?:[^"\\]|\\.)*)"/g;
+    return [...text.matchAll(started)].map(([, commandLine]) => fromDebugText(commandLine));
   }
 
   // chromedriver on the page of the program's newest web view, once that page has started;

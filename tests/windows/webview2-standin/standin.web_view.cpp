@@ -15,6 +15,9 @@ constexpr std::wstring_view kWindowsUserAgent =
 // How long the lateAddScript fault holds AddScript calls when no navigation completes.
 constexpr UINT kLateScriptMs = 1000;
 
+// A fault switch of its own (protocol.md): AddWebResourceRequestedFilter fails and adds nothing.
+constexpr std::string_view kFailFilterRegistration = "failFilterRegistration";
+
 void send(Json message) {
   runtime().link().send(message);
 }
@@ -187,6 +190,8 @@ HRESULT WebView::AddWebResourceRequestedFilter(const LPCWSTR uri,
     return refused;
   if (!uri)
     return E_POINTER;
+  if (runtime().fault(kFailFilterRegistration))
+    return E_OUTOFMEMORY;
   filters_.push_back({uri, context});
   send({{"op", "addFilter"}, {"uri", utf8(uri)}, {"context", context_name(context)}});
   return S_OK;

@@ -357,6 +357,29 @@ TEST_F(StandIn, ResponsesWithABodyAndDeferralsFailUnderTheirFaults) {
   fault("failDeferral", false);
 }
 
+// The request of a filter that failed to register is not the program's to answer: it goes to
+// the network as the runtime would send it.
+TEST_F(StandIn, AFilterRegistrationFailsUnderItsFault) {
+  create_controller();
+  fault("failFilterRegistration", true);
+  EXPECT_EQ(view_->AddWebResourceRequestedFilter(L"http://movra.localhost/*",
+                                                 COREWEBVIEW2_WEB_RESOURCE_CONTEXT_ALL),
+            E_OUTOFMEMORY);
+  EXPECT_FALSE(take_op("addFilter", 500ms));
+  driver_->send({{"ev", "request"},
+                 {"id", 8},
+                 {"method", "GET"},
+                 {"uri", "http://movra.localhost/index.html"},
+                 {"headers", Json::object()}});
+  const auto respond = take_op("respond");
+  ASSERT_TRUE(respond);
+  EXPECT_EQ(respond->value("none", false), true);
+  fault("failFilterRegistration", false);
+  EXPECT_EQ(view_->AddWebResourceRequestedFilter(L"http://movra.localhost/*",
+                                                 COREWEBVIEW2_WEB_RESOURCE_CONTEXT_ALL),
+            S_OK);
+}
+
 TEST_F(StandIn, TheBrowserExitingClosesTheWebViewAndItsEnvironment) {
   create_controller();
   std::vector<COREWEBVIEW2_PROCESS_FAILED_KIND> failures;

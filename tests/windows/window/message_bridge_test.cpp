@@ -123,6 +123,47 @@ TEST_F(MessageBridgeTest, ANewDocumentEndsTheListenersOfTheOneBefore) {
             {"message", {{"event", "download:progress"}, {"payload", {{"id", 2}}}, {"id", 2}}}}));
 }
 
+// Any frame can post a document name; believing a refused one would end the listeners of the page
+// that is still shown, and its running downloads would stop reporting to it.
+TEST_F(MessageBridgeTest, ARefusedMessageNamingAnotherDocumentChangesNothing) {
+  post(call(1, "echo", Json::object(), "shown"));
+  core_.events().listen("download:progress", {"main", true, "shown"}, 4);
+
+  Json wrong_key = call(1, "echo", Json::object(), "intruder");
+  wrong_key["key"] = "0123";
+  Json no_key = call(1, "echo", Json::object(), "intruder");
+  no_key.erase("key");
+  Json number_key = call(1, "echo", Json::object(), "intruder");
+  number_key["key"] = 7;
+  const struct {
+    const char* name;
+    Json message;
+    std::string source;
+  } refused[] = {
+      {"wrong key", wrong_key, "http://movra.localhost/"},
+      {"no key", no_key, "http://movra.localhost/"},
+      {"key of another type", number_key, "http://movra.localhost/"},
+      {"right key, other origin", call(1, "echo", Json::object(), "intruder"),
+       "https://example.com/"},
+  };
+  std::size_t delivered = 0;
+  for (const auto& attempt : refused) {
+    for (const Json& answer : post(attempt.message, attempt.source))
+      EXPECT_EQ(answer["ok"], false) << attempt.name;
+    core_.events().deliver("download:progress", {{"id", 1}});
+    ASSERT_EQ(backend().callbacks.size(), ++delivered) << attempt.name;
+    EXPECT_EQ(backend().callbacks.back().document, "shown") << attempt.name;
+  }
+
+  // The shown document's next call is still its own, and a real new document still takes over.
+  EXPECT_EQ(post(call(2, "echo", Json::object(), "shown"))[0]["ok"], true);
+  core_.events().deliver("download:progress", {{"id", 1}});
+  EXPECT_EQ(backend().callbacks.size(), ++delivered);
+  post(call(1, "echo", Json::object(), "reloaded"));
+  core_.events().deliver("download:progress", {{"id", 1}});
+  EXPECT_EQ(backend().callbacks.size(), delivered);
+}
+
 TEST_F(MessageBridgeTest, OwnCommandsAreRefusedToDocumentsOfOtherOrigins) {
   for (const char* source : {"https://example.com/", "http://movra.localhost.example.com/",
                              "http://movra.localhostile/", "about:blank", ""}) {

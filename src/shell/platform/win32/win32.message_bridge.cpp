@@ -17,8 +17,11 @@ void MessageBridge::receive(const std::string& message, std::string_view source,
   const Caller caller{window_label_, on_app_origin(source), document->get<std::string>()};
   // WebView2 raises the messages of one window in the order they were posted (assumed: the
   // documentation says nothing of their order), and a document is unloaded before the next
-  // one's scripts run, so a new name is a new document and the old one is gone.
-  if (caller.document != current_document_) {
+  // one's scripts run, so a new name is a new document and the old one is gone. Only the app's
+  // own top frame can say so: anyone may post a name, and believing it would end the listeners
+  // of the document that is still there.
+  if (caller.local_origin && core_.carries_invoke_key(parsed) &&
+      caller.document != current_document_) {
     current_document_ = caller.document;
     core_.events().forget_other_documents(window_label_, current_document_);
   }

@@ -24,7 +24,8 @@ public:
 
   // `source` is the address of the document that posted. A message without a call number or a
   // document name cannot be answered and is dropped; the key rule is the app core's. The first
-  // message of a new document ends the listeners of the documents before it.
+  // message of a new document that passes the key and origin checks ends the listeners of the
+  // documents before it; a refused message changes nothing.
   void receive(const std::string& message, std::string_view source, Post post);
 
   // The web message that calls a page's callback.

@@ -82,9 +82,18 @@ HRESULT WebView::created(unsigned attempt, HRESULT result, ICoreWebView2Controll
     return S_OK;
   }
   controller_ = ComPtr<ICoreWebView2Controller>::share(controller);
-  controller_->get_CoreWebView2(view_.put());
+  if (const HRESULT got = controller_->get_CoreWebView2(view_.put()); FAILED(got) || !view_) {
+    fail_creation("the web view could not be created: " +
+                  hresult_text(FAILED(got) ? got : E_POINTER));
+    return S_OK;
+  }
   configure(config_);
-  serve_assets();
+  // Without the filter and its handler the page's requests would go to the network, where the
+  // app's host name may lead anywhere.
+  if (const HRESULT served = serve_assets(); FAILED(served)) {
+    fail_creation("the page's files could not be served: " + hresult_text(served));
+    return S_OK;
+  }
   connect_bridge();
   guard_navigation();
   watch_processes();
@@ -98,6 +107,12 @@ HRESULT WebView::created(unsigned attempt, HRESULT result, ICoreWebView2Controll
 
 void WebView::fail(const std::string& detail) {
   app_.post_to_main([failed = events_.failed, detail] { failed(detail); });
+}
+
+// A web view that is only half set up must not stay: the owner makes a new one or gives up.
+void WebView::fail_creation(const std::string& detail) {
+  close_controller();
+  fail(detail);
 }
 
 // A script runs in the documents created after its addition has completed, so the start page is
@@ -117,8 +132,7 @@ void WebView::add_page_scripts() {
               if (FAILED(result)) {
                 fail("a page script could not be added: " + hresult_text(result));
               } else if (--*left == 0) {
-                view_->Navigate(widen(std::string(kAppOrigin) + "/" + config_.url).c_str());
-                app_.post_to_main(events_.started);
+                navigate_to_start_page();
               }
               return S_OK;
             });
@@ -129,6 +143,15 @@ void WebView::add_page_scripts() {
       return;
     }
   }
+}
+
+void WebView::navigate_to_start_page() {
+  const HRESULT navigated =
+      view_->Navigate(widen(std::string(kAppOrigin) + "/" + config_.url).c_str());
+  if (FAILED(navigated))
+    fail_creation("the page could not be loaded: " + hresult_text(navigated));
+  else
+    app_.post_to_main(events_.started);
 }
 
 // A native program's window: no developer tools, status bar, zoom keys or browser shortcuts, a
@@ -154,17 +177,22 @@ void WebView::configure(const WindowConfig& config) {
     pinch->put_IsPinchZoomEnabled(FALSE);
   if (auto swipe = settings.as<ICoreWebView2Settings6>(IID_ICoreWebView2Settings6))
     swipe->put_IsSwipeNavigationEnabled(FALSE);
+  // Setting the user agent, even to its own value, may clear the runtime's client hints.
   if (auto agent = settings.as<ICoreWebView2Settings2>(IID_ICoreWebView2Settings2)) {
     const std::string current = take_text([&](LPWSTR* out) { return agent->get_UserAgent(out); });
-    agent->put_UserAgent(widen(user_agent_for_page(current)).c_str());
+    if (const std::string wanted = user_agent_for_page(current); wanted != current)
+      agent->put_UserAgent(widen(wanted).c_str());
   }
 }
 
 // Decompressing the larger files takes a while, so it runs on the runtime; WebView2 must be
 // answered on the main thread.
-void WebView::serve_assets() {
+HRESULT WebView::serve_assets() {
   const std::wstring filter = widen(std::string(kAppOrigin) + "/*");
-  view_->AddWebResourceRequestedFilter(filter.c_str(), COREWEBVIEW2_WEB_RESOURCE_CONTEXT_ALL);
+  if (const HRESULT filtered = view_->AddWebResourceRequestedFilter(
+          filter.c_str(), COREWEBVIEW2_WEB_RESOURCE_CONTEXT_ALL);
+      FAILED(filtered))
+    return filtered;
   const auto requested = make_handler<ICoreWebView2WebResourceRequestedEventHandler>(
       IID_ICoreWebView2WebResourceRequestedEventHandler,
       [this](ICoreWebView2*, ICoreWebView2WebResourceRequestedEventArgs* raw) {
@@ -191,7 +219,7 @@ void WebView::serve_assets() {
         return S_OK;
       });
   EventRegistrationToken token{};
-  view_->add_WebResourceRequested(requested.get(), &token);
+  return view_->add_WebResourceRequested(requested.get(), &token);
 }
 
 // WebView2 raises this event only for the top frame's messages; the source and the key do the

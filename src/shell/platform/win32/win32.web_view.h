@@ -52,16 +52,18 @@ public:
 private:
   HRESULT created(unsigned attempt, HRESULT result, ICoreWebView2Controller* controller);
   void fail(const std::string& detail);
+  void fail_creation(const std::string& detail);
   void close_controller();
   void configure(const WindowConfig& config);
   using PendingRequest =
       std::pair<ComPtr<ICoreWebView2WebResourceRequestedEventArgs>, ComPtr<ICoreWebView2Deferral>>;
 
-  void serve_assets();
+  HRESULT serve_assets();
   void respond(PendingRequest& pending, const WebResourceAnswer& answer);
   ComPtr<ICoreWebView2WebResourceResponse> make_response(const WebResourceAnswer& answer);
   void connect_bridge();
   void add_page_scripts();
+  void navigate_to_start_page();
   void guard_navigation();
   void refuse_downloads();
   void watch_processes();
