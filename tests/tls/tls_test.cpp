@@ -81,7 +81,7 @@ public:
   explicit Download(const std::string& url)
       : request_{1, url, utf8_text(dir_.path() / "recording.bin")} {}
 
-  Outcome run(const movra::download::ProgressFn& progress = {}) {
+  Outcome run(const movra::download::ProgressFn& progress = [](const auto&) {}) {
     const shell::CancelToken token;
     return run_download(request_, token, progress);
   }

@@ -254,7 +254,7 @@ protected:
     const testing_support::TempDir dir("movra-proxy");
     const movra::download::TransferRequest request{1, url_, utf8_text(dir.path() / "setup.exe")};
     const shell::CancelToken token;
-    const auto outcome = movra::download::run_download(request, token, {});
+    const auto outcome = movra::download::run_download(request, token, [](const auto&) {});
     if (const auto* failed = std::get_if<movra::download::Failed>(&outcome))
       ADD_FAILURE() << failed->message;
     return std::holds_alternative<movra::download::Completed>(outcome) &&

@@ -17,6 +17,13 @@ public:
       first_error_ = code;
   }
 
+  // Clears a default; a TLS library without that kind of setting has no default to clear.
+  void clear(CURLoption option) {
+    const CURLcode code = curl_easy_setopt(easy_, option, static_cast<const char*>(nullptr));
+    if (first_error_ == CURLE_OK && code != CURLE_NOT_BUILT_IN)
+      first_error_ = code;
+  }
+
   CURLcode first_error() const { return first_error_; }
 
 private:
@@ -31,16 +38,19 @@ void use_builtin_roots(Options& options) {
   options.set(CURLOPT_SSL_VERIFYPEER, 1L);
   options.set(CURLOPT_SSL_VERIFYHOST, 2L);
   options.set(CURLOPT_CAINFO_BLOB, &blob);
-  options.set(CURLOPT_PROXY_CAINFO_BLOB, &blob);
   // With OpenSSL the blob only adds to Debian's CA file and folder until these are cleared.
-  options.set(CURLOPT_CAINFO, static_cast<const char*>(nullptr));
-  options.set(CURLOPT_CAPATH, static_cast<const char*>(nullptr));
-  options.set(CURLOPT_PROXY_CAINFO, static_cast<const char*>(nullptr));
-  options.set(CURLOPT_PROXY_CAPATH, static_cast<const char*>(nullptr));
+  options.clear(CURLOPT_CAINFO);
+  options.clear(CURLOPT_CAPATH);
   // Schannel would otherwise fail every connection while a revocation server is unreachable;
   // OpenSSL checks no revocation in the first place.
   options.set(CURLOPT_SSL_OPTIONS, static_cast<long>(CURLSSLOPT_NO_REVOKE));
-  options.set(CURLOPT_PROXY_SSL_OPTIONS, static_cast<long>(CURLSSLOPT_NO_REVOKE));
+  // The same for a proxy reached over TLS, where libcurl can reach one so (not with Schannel).
+  if (curl_version_info(CURLVERSION_NOW)->features & CURL_VERSION_HTTPS_PROXY) {
+    options.set(CURLOPT_PROXY_CAINFO_BLOB, &blob);
+    options.clear(CURLOPT_PROXY_CAINFO);
+    options.clear(CURLOPT_PROXY_CAPATH);
+    options.set(CURLOPT_PROXY_SSL_OPTIONS, static_cast<long>(CURLSSLOPT_NO_REVOKE));
+  }
 }
 
 } // namespace
