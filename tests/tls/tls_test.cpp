@@ -3,6 +3,7 @@
 // root of the build) and nothing else.
 #include "download/transfer.h"
 #include "platform/path_text.h"
+#include "shell/net/client_settings.h"
 #include "shell/net/curl_handles.h"
 #include "shell/plugins/http/fetch_exchange.h"
 #include "shell/plugins/updater/minisign.h"
@@ -254,6 +255,31 @@ private:
   HCERTSTORE store_ = nullptr;
   PCCERT_CONTEXT added_ = nullptr;
 };
+#endif
+
+#ifdef _WIN32
+bool under_wine() {
+  return GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
+}
+
+// Every server certificate of tls-peer names revocation servers that cannot be reached, and every
+// client above accepts them. Schannel itself would refuse them: the program's settings turn its
+// online check off.
+TEST(TlsRevocation, SchannelRefusesAnUnreachableRevocationServerUnlessTold) {
+  if (under_wine())
+    GTEST_SKIP() << "wine's Schannel checks no revocation at all, so it accepts the certificate "
+                    "either way; this shows on Windows only";
+  shell::net::ensure_curl_initialized();
+  const shell::net::CurlEasy easy(curl_easy_init());
+  const std::string url = origin("MOVRA_TLS_GOOD_PORT") + "/files/update.json";
+  curl_easy_setopt(easy.get(), CURLOPT_URL, url.c_str());
+  curl_easy_setopt(easy.get(), CURLOPT_NOBODY, 1L);
+  ASSERT_EQ(shell::net::apply_client_settings(easy.get(), url), CURLE_OK);
+  EXPECT_EQ(curl_easy_perform(easy.get()), CURLE_OK);
+  curl_easy_setopt(easy.get(), CURLOPT_SSL_OPTIONS, 0L);
+  curl_easy_setopt(easy.get(), CURLOPT_FRESH_CONNECT, 1L);
+  EXPECT_NE(curl_easy_perform(easy.get()), CURLE_OK);
+}
 #endif
 
 TEST(TlsSystemStore, ARootOnlyInTheSystemStoreIsRefused) {

@@ -183,16 +183,8 @@ public:
   enum Flags : DWORD { direct = 1, proxy = 2, script = 4, detect = 8 };
 
   InternetSettings(DWORD flags, const std::string& proxy_list, const std::string& bypass,
-                   const std::string& script_url) {
-    if (RegCreateKeyExW(HKEY_CURRENT_USER, kConnections, 0, nullptr, 0, KEY_READ | KEY_WRITE,
-                        nullptr, &key_, nullptr) != ERROR_SUCCESS)
-      throw std::runtime_error("cannot open the Internet settings");
-    DWORD size = 0;
-    if (RegQueryValueExW(key_, kValue, nullptr, nullptr, nullptr, &size) == ERROR_SUCCESS) {
-      previous_.emplace(size, '\0');
-      RegQueryValueExW(key_, kValue, nullptr, nullptr, reinterpret_cast<BYTE*>(previous_->data()),
-                       &size);
-    }
+                   const std::string& script_url)
+      : InternetSettings() {
     std::string blob;
     const auto put_number = [&](DWORD number) {
       blob.append(reinterpret_cast<const char*>(&number), sizeof number);
@@ -210,9 +202,20 @@ public:
     blob.append(32, '\0');
     write(blob);
   }
-  InternetSettings(const InternetSettings&) = delete;
-  InternetSettings& operator=(const InternetSettings&) = delete;
+
+  // None stored, as in a new profile.
+  static InternetSettings none() {
+    InternetSettings settings;
+    RegDeleteValueW(settings.key_, kValue);
+    return settings;
+  }
+
+  InternetSettings(InternetSettings&& other) noexcept
+      : key_(std::exchange(other.key_, nullptr)), previous_(std::move(other.previous_)) {}
+  InternetSettings& operator=(InternetSettings&&) = delete;
   ~InternetSettings() {
+    if (!key_)
+      return;
     if (previous_)
       write(*previous_);
     else
@@ -221,6 +224,18 @@ public:
   }
 
 private:
+  InternetSettings() {
+    if (RegCreateKeyExW(HKEY_CURRENT_USER, kConnections, 0, nullptr, 0, KEY_READ | KEY_WRITE,
+                        nullptr, &key_, nullptr) != ERROR_SUCCESS)
+      throw std::runtime_error("cannot open the Internet settings");
+    DWORD size = 0;
+    if (RegQueryValueExW(key_, kValue, nullptr, nullptr, nullptr, &size) == ERROR_SUCCESS) {
+      previous_.emplace(size, '\0');
+      RegQueryValueExW(key_, kValue, nullptr, nullptr, reinterpret_cast<BYTE*>(previous_->data()),
+                       &size);
+    }
+  }
+
   static constexpr const wchar_t* kConnections =
       L"Software\\Microsoft\\Windows\\CurrentVersion\\Internet Settings\\Connections";
   static constexpr const wchar_t* kValue = L"DefaultConnectionSettings";
@@ -285,6 +300,8 @@ TEST_F(SystemProxy, InternetSettingsChooseTheProxyOrADirectConnection) {
        true},
       {"a proxy for http only", Flags::direct | Flags::proxy, "http=" + proxy, "", false},
       {"the proxy switched off", Flags::direct, proxy, "", false},
+      {"automatic detection finding nothing, then the proxy",
+       Flags::direct | Flags::proxy | Flags::detect, proxy, "", true},
       {"bypassed as <local>", Flags::direct | Flags::proxy, proxy, "<local>", false},
       {"bypassed by a wildcard", Flags::direct | Flags::proxy, proxy, "*.movra.de;local*", false},
       {"a bypass list that does not match", Flags::direct | Flags::proxy, proxy,
@@ -301,6 +318,14 @@ TEST_F(SystemProxy, InternetSettingsChooseTheProxyOrADirectConnection) {
       EXPECT_EQ(targets.back(), server_);
     tunnels = targets.size();
   }
+}
+
+// Windows starts a profile with automatic detection on; where no proxy is found, the connection
+// goes direct.
+TEST_F(SystemProxy, NothingStoredGoesDirect) {
+  const auto settings = InternetSettings::none();
+  EXPECT_TRUE(download());
+  EXPECT_TRUE(proxy_.targets().empty());
 }
 
 TEST_F(SystemProxy, EnvironmentVariablesComeFirst) {
