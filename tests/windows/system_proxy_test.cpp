@@ -314,8 +314,9 @@ TEST_F(SystemProxy, InternetSettingsChooseTheProxyOrADirectConnection) {
     EXPECT_TRUE(download());
     const auto targets = proxy_.targets();
     ASSERT_EQ(targets.size(), tunnels + (c.through_proxy ? 1 : 0));
-    if (c.through_proxy)
+    if (c.through_proxy) {
       EXPECT_EQ(targets.back(), server_);
+    }
     tunnels = targets.size();
   }
 }
