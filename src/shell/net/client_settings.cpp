@@ -33,8 +33,9 @@ private:
 
 void use_builtin_roots(Options& options) {
   const std::string_view roots = builtin_root_set();
-  // libcurl copies the blob, so a local one serves; the text itself is static anyway.
-  curl_blob blob{const_cast<char*>(roots.data()), roots.size(), CURL_BLOB_COPY};
+  // The text lives as long as the program, so libcurl may point to it instead of copying it for
+  // every handle; it copies the blob's description itself.
+  curl_blob blob{const_cast<char*>(roots.data()), roots.size(), CURL_BLOB_NOCOPY};
   options.set(CURLOPT_SSL_VERIFYPEER, 1L);
   options.set(CURLOPT_SSL_VERIFYHOST, 2L);
   options.set(CURLOPT_CAINFO_BLOB, &blob);
