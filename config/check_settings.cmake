@@ -128,3 +128,21 @@ movra_check_origin(MOVRA_SERVICE_ORIGIN)
 movra_check_api_key(MOVRA_SERVICE_API_KEY)
 movra_check_origin(MOVRA_UPDATE_HOST)
 movra_check_update_key(MOVRA_UPDATE_PUBKEY)
+
+# A test root makes the program trust whoever holds its key, so a build with one says so loudly.
+function(movra_check_test_root name)
+  if(NOT ${name})
+    return()
+  endif()
+  if(NOT IS_ABSOLUTE "${${name}}" OR NOT EXISTS "${${name}}")
+    movra_refuse_setting(${name} "it must name an existing PEM file by its absolute path")
+  endif()
+  file(READ "${${name}}" text)
+  if(NOT text MATCHES "-----BEGIN CERTIFICATE-----")
+    movra_refuse_setting(${name} "the file holds no PEM certificate")
+  endif()
+  message(WARNING "This build trusts the test root certificate ${${name}} (${name}) besides the "
+                  "built-in root set: it is a test build and must never be released.")
+endfunction()
+
+movra_check_test_root(MOVRA_TEST_ROOT_CERT)

@@ -12,5 +12,9 @@ set(MOVRA_UPDATE_PUBKEY
 option(MOVRA_DEV_PAGE
        "Development build: the window loads the page from the development server (build.devUrl)"
        OFF)
+set(MOVRA_ROOT_CERTIFICATES_DIR "/usr/share/ca-certificates/mozilla" CACHE PATH
+    "Folder of the root certificates (*.crt, PEM) built into the program: Debian's ca-certificates")
+set(MOVRA_TEST_ROOT_CERT "" CACHE FILEPATH
+    "Test builds only: a PEM root certificate trusted besides the built-in set (never for a release)")
 
 include(${CMAKE_CURRENT_LIST_DIR}/check_settings.cmake)

@@ -3,6 +3,7 @@
 #include "download/content_range.h"
 #include "download/http_status.h"
 #include "download/part_file.h"
+#include "shell/net/client_settings.h"
 #include "shell/net/curl_handles.h"
 #include "shell/net/web_url.h"
 
@@ -138,8 +139,6 @@ std::optional<std::string> Attempt::configure(CURL* easy) {
   set(CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
   set(CURLOPT_FOLLOWLOCATION, 1L);
   set(CURLOPT_MAXREDIRS, kMaxRedirects);
-  set(CURLOPT_SSL_VERIFYPEER, 1L);
-  set(CURLOPT_SSL_VERIFYHOST, 2L);
   set(CURLOPT_NOSIGNAL, 1L);
   set(CURLOPT_BUFFERSIZE, kReceiveBuffer);
   set(CURLOPT_ERRORBUFFER, error_buffer_);
@@ -149,6 +148,8 @@ std::optional<std::string> Attempt::configure(CURL* easy) {
   set(CURLOPT_WRITEDATA, this);
   if (offset_ > 0)
     set(CURLOPT_RANGE, range.c_str());
+  if (first_error == CURLE_OK)
+    first_error = shell::net::apply_client_settings(easy, request_.url);
   if (first_error != CURLE_OK)
     return curl_easy_strerror(first_error);
   return std::nullopt;

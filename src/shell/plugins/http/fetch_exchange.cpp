@@ -1,5 +1,6 @@
 #include "shell/plugins/http/fetch_exchange.h"
 
+#include "shell/net/client_settings.h"
 #include "shell/plugins/http/url_scope.h"
 
 #include <algorithm>
@@ -141,6 +142,10 @@ void run_exchange(FetchRequest request, const Scope& scope, CookieJar& jar,
     Hop hop{{}, false, &callbacks, &body, &token, easy.get()};
     const net::CurlList headers = header_list(request.headers);
     configure(easy.get(), request, headers.get(), hop);
+    if (const CURLcode refused = net::apply_client_settings(easy.get(), request.url)) {
+      callbacks.failed(curl_easy_strerror(refused));
+      return;
+    }
     jar.attach(easy.get());
     const CURLcode result = curl_easy_perform(easy.get());
     jar.save();

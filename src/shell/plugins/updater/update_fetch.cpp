@@ -1,5 +1,6 @@
 #include "shell/plugins/updater/update_fetch.h"
 
+#include "shell/net/client_settings.h"
 #include "shell/net/curl_handles.h"
 #include "shell/net/user_agent.h"
 
@@ -46,6 +47,8 @@ FetchResult fetch_bytes(const std::string& url, const FetchProgress& progress) {
   curl_easy_setopt(easy.get(), CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(easy.get(), CURLOPT_WRITEFUNCTION, on_body);
   curl_easy_setopt(easy.get(), CURLOPT_WRITEDATA, &transfer);
+  if (const CURLcode refused = net::apply_client_settings(easy.get(), url))
+    return {std::nullopt, curl_easy_strerror(refused)};
   const CURLcode result = curl_easy_perform(easy.get());
   if (result != CURLE_OK)
     return {std::nullopt, curl_easy_strerror(result)};
