@@ -75,8 +75,8 @@ void Win32Backend::run(AppHandle app) {
     TranslateMessage(&message);
     DispatchMessageW(&message);
   }
-  wait_for_browser_exit();
   desktop_.stop();
+  wait_for_browser_exit();
 }
 
 void Win32Backend::quit() {
