@@ -324,7 +324,8 @@ test("update: the new version comes back signed in with the same local storage w
       attach: false,
       env: { MOVRA_STANDIN_FAULTS: `busyUserDataFolder=${BUSY_SECONDS}` },
     });
-    assert.equal(await Promise.race([program.exited, sleep(120000).then(() => "still running")]), 0);
+    const timeout = sleep(120000, undefined, { ref: false }).then(() => "still running");
+    assert.equal(await Promise.race([program.exited, timeout]), 0, "the old version ends for the installer");
     assert.ok(!readFileSync(program.log, "utf8").includes(RUNTIME_MISSING));
     const old = program.standin.links[0];
     const link = await until(() => program.standin.links.find((candidate) => candidate !== old), "the new version to start", 60000);
