@@ -125,7 +125,8 @@ export class WindowsProgram extends Program {
     };
     const driver = await StandinDriver.start({ browser, log: join(logs, "protocol.log"), refuseControllers });
     const log = join(logs, "program.log");
-    const output = openSync(log, "a");
+    // A log of this start alone: an earlier run of the suite used the same folder.
+    const output = openSync(log, "w");
     const child = spawn("wine", [exe], {
       env: { ...process.env, ...env, ...prefix.env(), MOVRA_STANDIN_PORT: String(driver.port) },
       stdio: ["ignore", output, output],
