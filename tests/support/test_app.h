@@ -58,6 +58,7 @@ class FakeBackend : public shell::Backend {
 public:
   void wake() override;
   void run(shell::AppHandle) override {}
+  void quit() override {}
   void evaluate(std::string_view window_label, const std::string& script) override;
   shell::Desktop& desktop() override { return fake_desktop; }
 

@@ -5,6 +5,7 @@
 #include "shell/plugins/updater/executable_install.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -14,7 +15,8 @@ int main(int argc, char** argv) {
     return 2;
   std::ifstream in(argv[1], std::ios::binary);
   const std::string bytes{std::istreambuf_iterator<char>(in), {}};
-  const auto failure = shell::updater::install_update(argv[2], bytes);
+  // The program would close its window now; the probe has none and ends at once.
+  const auto failure = shell::updater::install_update(argv[2], bytes, [] { std::_Exit(0); });
   std::fprintf(stderr, "%s\n", failure.value_or("the install returned without a failure").c_str());
   return 3;
 }

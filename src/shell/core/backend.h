@@ -23,6 +23,10 @@ public:
   // Creates the configured windows and runs the main loop; returns when the loop ends.
   virtual void run(AppHandle app) = 0;
 
+  // Closes every window as the user closes the last one: the main loop ends, and with it the
+  // process. On the main thread.
+  virtual void quit() = 0;
+
   // Runs `script` in the page of the window labelled `window_label`, on the main thread.
   virtual void evaluate(std::string_view window_label, const std::string& script) = 0;
 

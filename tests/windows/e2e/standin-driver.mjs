@@ -12,8 +12,8 @@ const APP_HOST = "movra.localhost";
 const E_FAIL = 0x80004005;
 
 export class StandinDriver extends EventEmitter {
-  // `browser()` answers a running Chromium, starting one when there is none (after a browser
-  // exit, say).
+  // `browser(userDataFolder)` answers a running Chromium, starting one on the program's user data
+  // folder when there is none (after a browser exit, or after the program that used it ended).
   // `refuseControllers`: how many controller creations fail before one succeeds. `userAgent`: the
   // runtime's own agent, instead of the Windows one made from Chromium's.
   static async start({ browser, log, refuseControllers = 0, userAgent }) {
@@ -85,11 +85,23 @@ export class Link extends EventEmitter {
       .on("error", () => undefined);
     socket.on("close", () => {
       this.closed = true;
+      this.endBrowser();
       for (const settle of this.awaiting.values()) settle({ lost: true });
       this.awaiting.clear();
       this.emit("closed");
     });
     socket.on("error", () => undefined);
+  }
+
+  // The program has ended: its browser ends too, unless a newer program of the same folder (one
+  // that an update started) uses it already. The next program's browser starts on the same
+  // profile once this one has stopped.
+  endBrowser() {
+    const chromium = this.chromium;
+    if (!chromium || this.driver.links.some((link) => link !== this && !link.closed && link.chromium === chromium))
+      return;
+    chromium.stopping = true;
+    chromium.stopped = chromium.stop();
   }
 
   send(message) {
@@ -201,7 +213,7 @@ export class Link extends EventEmitter {
   // The browser's first tab serves the first controller, so that chromedriver finds it where it
   // looks; later controllers get new tabs.
   async openPage(bounds) {
-    const chromium = await this.driver.browser();
+    const chromium = await this.driver.browser(this.records.get("environment.userDataFolder"));
     const browser = chromium.connection;
     const { targetInfos } = await browser.send("Target.getTargets");
     const taken = new Set(this.driver.links.map((link) => link.page?.targetId));

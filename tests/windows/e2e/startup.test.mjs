@@ -1,7 +1,7 @@
 // The Windows program's start when its web view is slow or fails to come up, with the faults
 // switched on through the stand-in: page scripts that complete late, a controller that takes long
-// while the user closes the window, an environment whose folder is still busy, controller
-// creations that fail once or for good.
+// while the user closes the window, controller creations that fail once or for good. (A folder
+// still busy from the previous program is a life of its own: lifecycle.test.mjs.)
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
 import { readFileSync } from "node:fs";
@@ -12,7 +12,7 @@ import { WindowsHarness } from "./windows-harness.mjs";
 
 const TITLE = "Movra Downloader";
 const RUNTIME_MISSING = "benötigt die Microsoft Edge WebView2 Runtime";
-const WEBVIEW_UNAVAILABLE_EXIT_CODE = 102;
+const WEBVIEW_UNAVAILABLE_EXIT_CODE = 101;
 
 let harness;
 
@@ -84,31 +84,32 @@ test("a window closed while its web view is still being made ends the program qu
   assert.ok(!readFileSync(program.log, "utf8").includes(RUNTIME_MISSING), "nothing reported as missing");
 });
 
-const recoverable = [
-  { name: "an environment whose user data folder is still busy", options: { env: { MOVRA_STANDIN_FAULTS: "environmentBusyOnce" } }, controllers: 1 },
-  { name: "a controller creation that fails once", options: { refuseControllers: 1 }, controllers: 2 },
-];
-for (const { name, options, controllers } of recoverable) {
-  test(`the program tries again after ${name}`, async () => {
-    const program = await harness.startProgram(options);
-    await program.waitFor(".login form", 30000);
-    assert.equal(sent(program.link, "createController").length, controllers);
-    assert.ok(program.running(), "the program goes on");
-  });
-}
+test("the program tries again after a controller creation that fails once", async () => {
+  const program = await harness.startProgram({ refuseControllers: 1 });
+  await program.waitFor(".login form", 30000);
+  assert.equal(sent(program.link, "createController").length, 2);
+  assert.ok(program.running(), "the program goes on");
+});
 
-test("a controller creation that fails twice is reported as the runtime missing", async () => {
-  const program = await harness.startProgram({ attach: false, refuseControllers: 2 });
+// A runtime that is installed but does not come up is tried for about 15 s, at growing intervals,
+// before the user is told; the box says that the runtime would not start, not that it is missing.
+test("controller creations that keep failing are reported as a runtime that would not start", async () => {
+  const started = Date.now();
+  const program = await harness.startProgram({ attach: false, refuseControllers: 1000 });
   const link = await program.standin.link();
   const ended = program.exited.then(() => true);
   // The message box bears the program's title, as the main window does; Return closes the box.
   await until(async () => {
     for (const window of windowsTitled(TITLE)) press(window, "Return");
     return Promise.race([ended, sleep(500).then(() => false)]);
-  }, "the program to end", 60000);
+  }, "the program to end", 90000);
   assert.equal(await exitCode(program), WEBVIEW_UNAVAILABLE_EXIT_CODE);
-  assert.equal(sent(link, "createController").length, 2);
-  assert.ok(readFileSync(program.log, "utf8").includes(RUNTIME_MISSING), "the runtime's message on standard error");
+  assert.ok(Date.now() - started >= 15000, "tried for 15 s first");
+  const tries = sent(link, "createController").length;
+  assert.ok(tries >= 5 && tries <= 12, `${tries} tries at growing intervals`);
+  const log = readFileSync(program.log, "utf8");
+  assert.ok(log.includes(RUNTIME_MISSING), "the runtime's message on standard error");
+  assert.ok(log.includes("Sie ist installiert, konnte aber nicht gestartet werden."), "it would not start");
 });
 
 // Without its filter the web view would send the page's requests to the network; the program

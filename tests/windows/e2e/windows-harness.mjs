@@ -70,6 +70,12 @@ export class WinePrefix {
     return join(users, name);
   }
 
+  // A Windows path of the prefix ("C:\\users\\…") as Linux sees it.
+  linuxPath(windowsPath) {
+    const [, drive, rest] = /^([A-Za-z]):\\?(.*)$/.exec(windowsPath);
+    return join(this.path, `drive_${drive.toLowerCase()}`, ...rest.split("\\").filter(Boolean));
+  }
+
   // What an earlier program of the test left: its data, its settings and its downloads.
   clean() {
     const profile = this.profile;
@@ -108,25 +114,29 @@ export class WindowsProgram extends Program {
   }) {
     assert.ok(exe, "MOVRA_STANDIN_PROGRAM names the program beside the stand-in");
     mkdirSync(logs, { recursive: true });
-    // The browser's profile stands for the runtime's user data folder: it outlives a browser
-    // that ends, and the program's next browser finds the page's storage there.
-    const profile = mkdtempSync(join(tmpdir(), "movra-chromium-"));
+    // The browser keeps its profile in the program's user data folder, as the runtime does (in
+    // its EBWebView folder): a browser started again after a crash, a restart or an update finds
+    // the page's storage there. One browser at a time uses it.
     const browsers = [];
-    const browser = async () => {
-      if (!browsers.at(-1)?.running())
-        browsers.push(await Chromium.start({ log: join(logs, "chromium.log"), profile }));
+    const browser = async (userDataFolder) => {
+      const current = browsers.at(-1);
+      if (current?.running() && !current.stopping) return current;
+      await current?.stopped;
+      const profile = join(prefix.linuxPath(userDataFolder), "EBWebView");
+      mkdirSync(profile, { recursive: true });
+      browsers.push(await Chromium.start({ log: join(logs, "chromium.log"), profile }));
       return browsers.at(-1);
     };
     const driver = await StandinDriver.start({ browser, log: join(logs, "protocol.log"), refuseControllers, userAgent });
     const log = join(logs, "program.log");
-    const output = openSync(log, "a");
+    // A log of this start alone: an earlier run of the suite used the same folder.
+    const output = openSync(log, "w");
     const child = spawn("wine", [exe], {
       env: { ...process.env, ...prefix.env(), ...env, MOVRA_STANDIN_PORT: String(driver.port) },
       stdio: ["ignore", output, output],
     });
     const exited = once(child, "exit").then(([code]) => code);
     const program = new WindowsProgram(prefix, driver, browsers, child, exited, artifacts, log);
-    program.profile = profile;
     try {
       if (attach) await program.attach();
       return program;
@@ -192,7 +202,6 @@ export class WindowsProgram extends Program {
     }
     await this.standin.stop();
     for (const browser of this.browsers) await browser.stop();
-    rmSync(this.profile, { recursive: true, force: true, maxRetries: 50, retryDelay: 100 });
   }
 }
 
@@ -221,11 +230,15 @@ export class WindowsHarness {
     return this.started.flatMap((program) => program.standin.links.flatMap((link) => link.appRequestsLeftToNetwork()));
   }
 
-  // A fresh program: the simulator is reset and nothing of an earlier program is left.
-  async startProgram(options = {}) {
+  // A fresh program: the simulator is reset and nothing of an earlier program is left. With
+  // `keep`, the program starts as the user starts it again: with what the earlier one left (its
+  // data, its settings, its downloads) and the service as it is.
+  async startProgram({ keep = false, ...options } = {}) {
     await this.closePrograms();
-    await this.service.reset();
-    this.prefix.clean();
+    if (!keep) {
+      await this.service.reset();
+      this.prefix.clean();
+    }
     const logs = join(this.artifacts, `run-${++this.starts}`);
     const program = await WindowsProgram.start({ ...options, artifacts: this.artifacts, prefix: this.prefix, logs });
     this.programs.push(program);

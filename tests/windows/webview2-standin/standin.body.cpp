@@ -39,7 +39,7 @@ std::vector<unsigned char> read_all(IStream* stream) {
   std::vector<unsigned char> bytes;
   if (!stream)
     return bytes;
-  unsigned char buffer[65536];
+  unsigned char buffer[4096];
   for (;;) {
     ULONG count = 0;
     const HRESULT read = stream->Read(buffer, sizeof(buffer), &count);

@@ -26,8 +26,9 @@ const char* focus_reason(COREWEBVIEW2_MOVE_FOCUS_REASON reason) {
 // The documentation does not give a new controller's bounds; the stand-in starts with the
 // parent's client area, which it also gave the driver's page.
 Controller::Controller(ComPtr<Environment> environment, HWND parent, std::wstring user_agent)
-    : parent_(parent) {
+    : environment_(environment), parent_(parent) {
   GetClientRect(parent, &bounds_);
+  environment_->controller_opened();
   view_ = make<WebView>(std::move(environment), std::move(user_agent));
   view_->attach(this);
   runtime().set_current(view_.get());
@@ -49,6 +50,7 @@ void Controller::shut() {
     return;
   closed_ = true;
   view_->close();
+  environment_->controller_closed();
   zoom_changed_.clear();
   move_focus_requested_.clear();
   got_focus_.clear();

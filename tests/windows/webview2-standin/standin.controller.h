@@ -56,6 +56,7 @@ private:
   HRESULT usable() const;
   void shut();
 
+  ComPtr<Environment> environment_;
   ComPtr<WebView> view_;
   HWND parent_;
   RECT bounds_{};

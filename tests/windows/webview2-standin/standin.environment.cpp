@@ -1,6 +1,7 @@
 #include "standin.environment.h"
 
 #include "standin.controller.h"
+#include "standin.event_args.h"
 #include "standin.runtime.h"
 #include "standin.web_resource.h"
 
@@ -8,9 +9,8 @@ namespace standin {
 
 namespace {
 
-// How long a slow creation takes, and how often it looks whether its window is still there.
+// How long a slow creation takes.
 constexpr UINT kSlowCreationMs = 3000;
-constexpr UINT kWindowCheckMs = 20;
 
 Json bounds_of(HWND parent) {
   RECT client{};
@@ -32,53 +32,108 @@ HRESULT Environment::CreateCoreWebView2Controller(
   if (browser_exited_)
     return kInvalidState;
   const auto self = ComPtr<Environment>::share(this);
-  Created done = Created::share(handler);
+  auto creation = std::make_shared<Creation>();
+  creation->done = Created::share(handler);
+  creation->host =
+      std::make_unique<HostWindow>(parent, [self, weak = std::weak_ptr<Creation>(creation)] {
+        if (const auto creation = weak.lock())
+          self->abort(creation);
+      });
   runtime().link().call(
       {{"op", "createController"}, {"bounds", bounds_of(parent)}},
-      [self, parent, done](const Json& answer) { self->created(parent, answer, done); });
+      [self, parent, creation](const Json& answer) { self->created(parent, answer, creation); });
   return S_OK;
 }
 
-void Environment::created(HWND parent, const Json& answer, Created done) {
-  auto finish_now = [self = ComPtr<Environment>::share(this), parent, answer, done] {
-    self->finish(parent, answer, done);
-  };
-  if (answer.value("ok", false) && runtime().fault(kSlowControllerCreation))
-    wait_while_slow(parent, 0, std::move(finish_now));
-  else
-    finish_now();
+// The documentation says the completion comes with E_ABORT before DestroyWindow of the parent
+// returns, when the window goes during the creation. The page that the driver opened for it, now
+// or once it answers, is given up.
+void Environment::abort(const std::shared_ptr<Creation>& creation) {
+  if (creation->ended)
+    return;
+  creation->ended = true;
+  if (creation->answered)
+    runtime().link().send({{"op", "close"}});
+  creation->done->Invoke(E_ABORT, nullptr);
+  no_controller_made();
 }
 
-// The runtime notices the parent window's destruction while it creates the controller and
-// aborts at once; the stand-in looks every few milliseconds.
-void Environment::wait_while_slow(HWND parent, UINT waited, std::function<void()> finish) {
-  if (waited >= kSlowCreationMs || !IsWindow(parent)) {
-    finish();
+// A browser that got no web view to show ends as one whose last web view closed.
+void Environment::no_controller_made() {
+  if (controllers_ == 0)
+    browser_ends(COREWEBVIEW2_BROWSER_PROCESS_EXIT_KIND_NORMAL);
+}
+
+void Environment::created(HWND parent, const Json& answer,
+                          const std::shared_ptr<Creation>& creation) {
+  creation->answered = true;
+  if (creation->ended) {
+    if (answer.value("ok", false))
+      runtime().link().send({{"op", "close"}});
     return;
   }
-  runtime().ui().after(kWindowCheckMs, [self = ComPtr<Environment>::share(this), parent, waited,
-                                        finish = std::move(finish)]() mutable {
-    self->wait_while_slow(parent, waited + kWindowCheckMs, std::move(finish));
-  });
+  if (answer.value("ok", false) && runtime().fault(kSlowControllerCreation)) {
+    runtime().ui().after(kSlowCreationMs, [self = ComPtr<Environment>::share(this), parent, answer,
+                                           creation] { self->finish(parent, answer, creation); });
+    return;
+  }
+  finish(parent, answer, creation);
 }
 
-void Environment::finish(HWND parent, const Json& answer, Created done) {
+void Environment::finish(HWND parent, const Json& answer,
+                         const std::shared_ptr<Creation>& creation) {
+  if (creation->ended)
+    return;
+  creation->ended = true;
+  creation->host.reset();
   if (!answer.value("ok", false)) {
     // Either form of a 32-bit HRESULT: 2147500037 or -2147467259.
     const auto code = static_cast<std::uint32_t>(answer.value("hresult", std::int64_t{E_FAIL}));
-    done->Invoke(static_cast<HRESULT>(code), nullptr);
-    return;
-  }
-  // A window destroyed during the creation ends it with E_ABORT, and the page opened for it is
-  // given up.
-  if (!IsWindow(parent)) {
-    runtime().link().send({{"op", "close"}});
-    done->Invoke(E_ABORT, nullptr);
+    creation->done->Invoke(static_cast<HRESULT>(code), nullptr);
+    no_controller_made();
     return;
   }
   const auto controller = make<Controller>(ComPtr<Environment>::share(this), parent,
                                            wide(answer.value("userAgent", "")));
-  done->Invoke(S_OK, controller.get());
+  creation->done->Invoke(S_OK, controller.get());
+}
+
+void Environment::browser_exited() {
+  browser_exited_ = true;
+  browser_ends(COREWEBVIEW2_BROWSER_PROCESS_EXIT_KIND_FAILED);
+}
+
+void Environment::controller_closed() {
+  if (--controllers_ == 0)
+    browser_ends(COREWEBVIEW2_BROWSER_PROCESS_EXIT_KIND_NORMAL);
+}
+
+// The documentation raises BrowserProcessExited once all the browser's processes have ended and
+// released their resources, the user data folder among them: after ProcessFailed, or after the
+// last web view has closed, and never at once. A controller made meanwhile keeps the browser.
+void Environment::browser_ends(COREWEBVIEW2_BROWSER_PROCESS_EXIT_KIND kind) {
+  runtime().ui().after(kBrowserEndsMs, [self = ComPtr<Environment>::share(this), kind] {
+    if (self->browser_ended_ ||
+        (kind == COREWEBVIEW2_BROWSER_PROCESS_EXIT_KIND_NORMAL && self->controllers_ > 0))
+      return;
+    self->browser_ended_ = true;
+    const auto args = make<BrowserProcessExitedArgs>(kind);
+    self->browser_process_exited_.raise(static_cast<ICoreWebView2Environment*>(self.get()),
+                                        args.get());
+  });
+}
+
+HRESULT
+Environment::add_BrowserProcessExited(ICoreWebView2BrowserProcessExitedEventHandler* handler,
+                                      EventRegistrationToken* token) {
+  if (!runtime().ui().on_ui_thread())
+    return RPC_E_WRONG_THREAD;
+  return browser_process_exited_.add(handler, token);
+}
+
+HRESULT Environment::remove_BrowserProcessExited(EventRegistrationToken token) {
+  browser_process_exited_.remove(token);
+  return S_OK;
 }
 
 HRESULT Environment::CreateWebResourceResponse(IStream* content, int status, LPCWSTR reason,

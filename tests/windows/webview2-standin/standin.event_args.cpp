@@ -172,4 +172,9 @@ HRESULT ProcessFailedArgs::get_ProcessFailedKind(COREWEBVIEW2_PROCESS_FAILED_KIN
   return hand_out(kind_, kind);
 }
 
+HRESULT
+BrowserProcessExitedArgs::get_BrowserProcessExitKind(COREWEBVIEW2_BROWSER_PROCESS_EXIT_KIND* kind) {
+  return hand_out(kind_, kind);
+}
+
 } // namespace standin

@@ -170,4 +170,22 @@ private:
   COREWEBVIEW2_PROCESS_FAILED_KIND kind_;
 };
 
+class BrowserProcessExitedArgs final
+    : public ComObject<ICoreWebView2BrowserProcessExitedEventArgs> {
+public:
+  explicit BrowserProcessExitedArgs(COREWEBVIEW2_BROWSER_PROCESS_EXIT_KIND kind) : kind_(kind) {}
+
+  HRESULT STDMETHODCALLTYPE
+  get_BrowserProcessExitKind(COREWEBVIEW2_BROWSER_PROCESS_EXIT_KIND* kind) override;
+  // The driver's Chromium is no process of the program's system; the stand-in names none.
+  HRESULT STDMETHODCALLTYPE get_BrowserProcessId(UINT32* id) override { return hand_out(0u, id); }
+
+private:
+  bool answers(REFIID iid) const override {
+    return iid == IID_ICoreWebView2BrowserProcessExitedEventArgs;
+  }
+
+  COREWEBVIEW2_BROWSER_PROCESS_EXIT_KIND kind_;
+};
+
 } // namespace standin

@@ -36,9 +36,12 @@ STDAPI CreateCoreWebView2EnvironmentWithOptions(
   if (!runtime->ui().on_ui_thread())
     return RPC_E_WRONG_THREAD;
   runtime->record("environment.userDataFolder", standin::utf8(user_data_folder));
-  // The browser of the previous environment may still hold the user data folder.
-  const HRESULT result =
-      runtime->take_fault(standin::kEnvironmentBusyOnce) ? standin::kInvalidState : S_OK;
+  // The browser of a program that has just ended may still hold the user data folder: the
+  // runtime then fails with ERROR_INVALID_STATE, as widely reported for hosts started again at
+  // once.
+  const HRESULT result = runtime->user_data_folder_busy(user_data_folder ? user_data_folder : L"")
+                             ? standin::kInvalidState
+                             : S_OK;
   using Done = standin::ComPtr<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler>;
   runtime->ui().post([done = Done::share(handler), result] {
     if (FAILED(result)) {
@@ -48,4 +51,12 @@ STDAPI CreateCoreWebView2EnvironmentWithOptions(
     done->Invoke(S_OK, standin::make<standin::Environment>().get());
   });
   return S_OK;
+}
+
+// The process ends (not an unload): the program's end, as the runtime's browser sees it.
+BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID process_ends) {
+  if (reason == DLL_PROCESS_DETACH && process_ends)
+    if (const Runtime* runtime = Runtime::running())
+      runtime->program_ending();
+  return TRUE;
 }

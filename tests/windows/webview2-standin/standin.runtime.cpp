@@ -72,6 +72,29 @@ Runtime::Runtime(unsigned short port) {
                {"version", utf8(std::wstring(kBrowserVersion).c_str())}});
 }
 
+Runtime* Runtime::running() {
+  return started;
+}
+
+std::optional<unsigned> Runtime::fault_value(std::string_view name) const {
+  const std::string prefix = std::string(name) + "=";
+  for (const std::string& fault : faults_)
+    if (fault.starts_with(prefix))
+      return static_cast<unsigned>(std::strtoul(fault.c_str() + prefix.size(), nullptr, 10));
+  return std::nullopt;
+}
+
+bool Runtime::user_data_folder_busy(const std::wstring& path) {
+  user_data_folder_.emplace(path);
+  const auto busy_seconds = fault_value(kBusyUserDataFolder);
+  return busy_seconds && user_data_folder_->busy(*busy_seconds);
+}
+
+void Runtime::program_ending() const {
+  if (user_data_folder_)
+    user_data_folder_->program_ended();
+}
+
 Runtime& runtime() {
   return *started;
 }

@@ -1,6 +1,9 @@
 #include "standin.web_resource.h"
 
 #include "standin.body.h"
+#include "standin.runtime.h"
+
+#include <thread>
 
 namespace standin {
 
@@ -94,8 +97,11 @@ HRESULT WebResourceResponse::put_ReasonPhrase(LPCWSTR reason) {
 }
 
 // The content is read from the stream's current position: the documentation does not say
-// whether the runtime rewinds it first, and the stand-in does not.
-Json respond_message(const Json& re, ICoreWebView2WebResourceResponse* response) {
+// whether the runtime rewinds it first, and the stand-in does not. The documentation asks for a
+// stream that may be read from another thread than the one that made it, and the runtime reads
+// it so, in parts: the stand-in reads it on a thread of its own, and sends the answer once the
+// whole body has been read.
+void send_response(const Json& re, ICoreWebView2WebResourceResponse* response) {
   int status = 0;
   shell::win32::CoTaskMemory<wchar_t> reason;
   ComPtr<ICoreWebView2HttpResponseHeaders> headers;
@@ -115,9 +121,16 @@ Json respond_message(const Json& re, ICoreWebView2WebResourceResponse* response)
         block += utf8(name.get()) + ": " + utf8(value.get()) + "\r\n";
     }
   }
-  return {{"op", "respond"},  {"re", re},
-          {"status", status}, {"reason", utf8(reason.get())},
-          {"headers", block}, {"bodyBase64", to_base64(read_all(content.get()))}};
+  Json message{{"op", "respond"},
+               {"re", re},
+               {"status", status},
+               {"reason", utf8(reason.get())},
+               {"headers", block}};
+  std::thread([message = std::move(message), content = std::move(content)]() mutable {
+    message["bodyBase64"] = to_base64(read_all(content.get()));
+    content.reset();
+    runtime().ui().post([message = std::move(message)] { runtime().link().send(message); });
+  }).detach();
 }
 
 } // namespace standin

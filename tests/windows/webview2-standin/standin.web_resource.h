@@ -53,8 +53,9 @@ private:
   ComPtr<ResponseHeaders> headers_;
 };
 
-// The "respond" message that answers the request `re` with `response`, read through its
-// interface as the runtime reads whichever object the program set.
-Json respond_message(const Json& re, ICoreWebView2WebResourceResponse* response);
+// Sends the "respond" message that answers the request `re` with `response`, read through its
+// interface as the runtime reads whichever object the program set; the body is read later, on
+// another thread.
+void send_response(const Json& re, ICoreWebView2WebResourceResponse* response);
 
 } // namespace standin

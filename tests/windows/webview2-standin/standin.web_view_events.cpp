@@ -82,7 +82,7 @@ void WebView::on_request(const Json& event) {
     web_resource_requested_.raise(static_cast<ICoreWebView2*>(this), args.get());
   args->gate().handlers_returned([args, re] {
     if (ICoreWebView2WebResourceResponse* response = args->response())
-      send_answer(respond_message(re, response));
+      send_response(re, response);
     else
       send_answer({{"op", "respond"}, {"re", re}, {"none", true}});
   });

@@ -1,5 +1,6 @@
 // The stand-in's interfaces in the test's own process, against the stub driver: what the program
 // relies on of the runtime, and the stand-in's fault switches.
+#include "platform/windows/unique_handle.h"
 #include "shell/platform/win32/win32.com.h"
 #include "shell/platform/win32/win32.webview2.h"
 #include "stub_driver.h"
@@ -8,9 +9,14 @@
 #include <gtest/gtest.h>
 #include <shlwapi.h>
 
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -198,22 +204,183 @@ TEST_F(StandIn, LateAddScriptIsNotInForceForANavigationStartedBeforeItsCompletio
   fault("lateAddScript", false);
 }
 
-// The runtime ends a creation whose window went away with E_ABORT, at once rather than when the
-// creation would have finished.
-TEST_F(StandIn, AWindowDestroyedDuringASlowCreationAbortsIt) {
-  driver_->send({{"ev", "fault"}, {"name", "slowControllerCreation"}, {"on", true}});
-  const auto creation = start_controller();
-  ASSERT_TRUE(take_op("createController"));
-  pump_until([] { return false; }, 100ms);
-  EXPECT_FALSE(creation->called);
-  const auto destroyed = std::chrono::steady_clock::now();
-  DestroyWindow(window_);
-  ASSERT_TRUE(pump_until([&] { return creation->called; }, 2s));
-  EXPECT_LT(std::chrono::steady_clock::now() - destroyed, 1s);
-  EXPECT_EQ(creation->result, E_ABORT);
-  EXPECT_FALSE(creation->controller);
-  EXPECT_TRUE(take_op("close"));
-  driver_->send({{"ev", "fault"}, {"name", "slowControllerCreation"}, {"on", false}});
+// The runtime ends a creation whose window goes away with E_ABORT before DestroyWindow returns,
+// whether or not the browser has answered yet, and gives up the page it opened for it.
+TEST_F(StandIn, AWindowDestroyedDuringACreationAbortsItInsideDestroyWindow) {
+  for (const bool slow : {true, false}) {
+    SCOPED_TRACE(slow ? "after the driver's answer" : "before the driver's answer");
+    fault("slowControllerCreation", slow);
+    if (!IsWindow(window_))
+      window_ = CreateWindowExW(0, L"STATIC", L"host", WS_OVERLAPPEDWINDOW, 0, 0, 640, 480, nullptr,
+                                nullptr, nullptr, nullptr);
+    const auto creation = start_controller();
+    if (slow) {
+      ASSERT_TRUE(take_op("createController"));
+      pump_until([] { return false; }, 100ms);
+    }
+    EXPECT_FALSE(creation->called);
+    DestroyWindow(window_);
+    EXPECT_TRUE(creation->called) << "completed inside DestroyWindow";
+    EXPECT_EQ(creation->result, E_ABORT);
+    EXPECT_FALSE(creation->controller);
+    EXPECT_TRUE(take_op("close"));
+  }
+  fault("slowControllerCreation", false);
+}
+
+// BrowserProcessExited says that every process of the browser has ended and the user data folder
+// is free: some time after ProcessFailed, or after the last web view was closed, never at once.
+TEST_F(StandIn, TheBrowserProcessEndsAWhileAfterItFailedOrItsLastWebViewClosed) {
+  const struct {
+    const char* name;
+    bool failure;
+    COREWEBVIEW2_BROWSER_PROCESS_EXIT_KIND kind;
+  } cases[] = {
+      {"browser failed", true, COREWEBVIEW2_BROWSER_PROCESS_EXIT_KIND_FAILED},
+      {"last web view closed", false, COREWEBVIEW2_BROWSER_PROCESS_EXIT_KIND_NORMAL},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    environment_ = create_environment(S_OK);
+    create_controller();
+    const auto watched = environment_.as<ICoreWebView2Environment5>(IID_ICoreWebView2Environment5);
+    ASSERT_TRUE(watched);
+    std::vector<std::string> order;
+    COREWEBVIEW2_BROWSER_PROCESS_EXIT_KIND kind{};
+    const auto exited = make_handler<ICoreWebView2BrowserProcessExitedEventHandler>(
+        IID_ICoreWebView2BrowserProcessExitedEventHandler,
+        [&](ICoreWebView2Environment*, ICoreWebView2BrowserProcessExitedEventArgs* args) {
+          order.push_back("exited");
+          args->get_BrowserProcessExitKind(&kind);
+          return S_OK;
+        });
+    const auto failed = make_handler<ICoreWebView2ProcessFailedEventHandler>(
+        IID_ICoreWebView2ProcessFailedEventHandler,
+        [&](ICoreWebView2*, ICoreWebView2ProcessFailedEventArgs*) {
+          order.push_back("failed");
+          return S_OK;
+        });
+    EventRegistrationToken token{};
+    ASSERT_EQ(watched->add_BrowserProcessExited(exited.get(), &token), S_OK);
+    ASSERT_EQ(view_->add_ProcessFailed(failed.get(), &token), S_OK);
+    const auto ended = std::chrono::steady_clock::now();
+    if (c.failure) {
+      driver_->send({{"ev", "processFailed"}, {"kind", "browserExited"}});
+    } else {
+      controller_->Close();
+      EXPECT_TRUE(take_op("close"));
+    }
+    ASSERT_TRUE(pump_until([&] { return !order.empty() && order.back() == "exited"; }));
+    EXPECT_GE(std::chrono::steady_clock::now() - ended, 1s);
+    const std::vector<std::string> expected = c.failure
+                                                  ? std::vector<std::string>{"failed", "exited"}
+                                                  : std::vector<std::string>{"exited"};
+    EXPECT_EQ(order, expected);
+    EXPECT_EQ(kind, c.kind);
+    controller_.reset();
+    view_.reset();
+  }
+}
+
+// A stream that tells on which threads and in which parts it was read.
+class WatchedStream final : public IStream {
+public:
+  explicit WatchedStream(std::string bytes) : bytes_(std::move(bytes)) {}
+
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
+    if (iid != IID_IUnknown && iid != IID_ISequentialStream && iid != IID_IStream) {
+      *object = nullptr;
+      return E_NOINTERFACE;
+    }
+    AddRef();
+    *object = static_cast<IStream*>(this);
+    return S_OK;
+  }
+  ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
+  ULONG STDMETHODCALLTYPE Release() override {
+    const ULONG left = --references_;
+    if (left == 0)
+      delete this;
+    return left;
+  }
+  HRESULT STDMETHODCALLTYPE Read(void* buffer, ULONG size, ULONG* read) override {
+    const auto count = static_cast<ULONG>(std::min<std::size_t>(size, bytes_.size() - at_));
+    std::memcpy(buffer, bytes_.data() + at_, count);
+    at_ += count;
+    *read = count;
+    const std::lock_guard lock(mutex_);
+    reads.push_back({GetCurrentThreadId(), count});
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE Write(const void*, ULONG, ULONG*) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE Seek(LARGE_INTEGER, DWORD, ULARGE_INTEGER*) override {
+    return E_NOTIMPL;
+  }
+  HRESULT STDMETHODCALLTYPE SetSize(ULARGE_INTEGER) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE CopyTo(IStream*, ULARGE_INTEGER, ULARGE_INTEGER*,
+                                   ULARGE_INTEGER*) override {
+    return E_NOTIMPL;
+  }
+  HRESULT STDMETHODCALLTYPE Commit(DWORD) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE Revert() override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE LockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override {
+    return E_NOTIMPL;
+  }
+  HRESULT STDMETHODCALLTYPE UnlockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override {
+    return E_NOTIMPL;
+  }
+  HRESULT STDMETHODCALLTYPE Stat(STATSTG*, DWORD) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE Clone(IStream**) override { return E_NOTIMPL; }
+
+  struct Part {
+    DWORD thread;
+    ULONG size;
+  };
+  std::vector<Part> parts() const {
+    const std::lock_guard lock(mutex_);
+    return reads;
+  }
+
+private:
+  std::string bytes_;
+  std::size_t at_ = 0;
+  std::atomic<ULONG> references_{1};
+  mutable std::mutex mutex_;
+  std::vector<Part> reads;
+};
+
+// The runtime reads a response's stream off the UI thread and in parts: a stream that only the UI
+// thread may read, or that gives its body in one read only, fails with it.
+TEST_F(StandIn, AResponseBodyIsReadOnAnotherThreadInParts) {
+  create_controller();
+  ASSERT_EQ(view_->AddWebResourceRequestedFilter(L"http://movra.localhost/*",
+                                                 COREWEBVIEW2_WEB_RESOURCE_CONTEXT_ALL),
+            S_OK);
+  const std::string body(10000, 'x');
+  auto* stream = new WatchedStream(body);
+  const auto held = ComPtr<IStream>::adopt(stream);
+  const auto requested = make_handler<ICoreWebView2WebResourceRequestedEventHandler>(
+      IID_ICoreWebView2WebResourceRequestedEventHandler,
+      [&](ICoreWebView2*, ICoreWebView2WebResourceRequestedEventArgs* args) {
+        ComPtr<ICoreWebView2WebResourceResponse> response;
+        environment_->CreateWebResourceResponse(held.get(), 200, L"OK", L"", response.put());
+        args->put_Response(response.get());
+        return S_OK;
+      });
+  EventRegistrationToken token{};
+  ASSERT_EQ(view_->add_WebResourceRequested(requested.get(), &token), S_OK);
+  driver_->send({{"ev", "request"},
+                 {"id", 7},
+                 {"method", "GET"},
+                 {"uri", "http://movra.localhost/big.js"},
+                 {"headers", Json::object()}});
+  const auto respond = take_op("respond");
+  ASSERT_TRUE(respond);
+  EXPECT_EQ((*respond)["bodyBase64"].get<std::string>().size(), (body.size() + 2) / 3 * 4);
+  const auto parts = stream->parts();
+  ASSERT_GT(parts.size(), 2u) << "read in parts";
+  for (const auto& part : parts)
+    EXPECT_NE(part.thread, GetCurrentThreadId()) << "read off the UI thread";
 }
 
 // How the handler answers a filtered request, and what the driver gets for it.
@@ -616,11 +783,29 @@ TEST_F(StandIn, CallsFromAnotherThreadAreRefused) {
   EXPECT_EQ(navigated, RPC_E_WRONG_THREAD);
 }
 
-TEST_F(StandIn, ABusyEnvironmentFailsOnceAndThenComes) {
-  driver_->send({{"ev", "fault"}, {"name", "environmentBusyOnce"}, {"on", true}});
+// The browser of a program that has just ended holds the user data folder for the switch's
+// seconds; environments fail until then and succeed after.
+TEST_F(StandIn, AUserDataFolderStaysBusyForItsTimeAfterTheLastProgramEnded) {
+  const wchar_t* marker = L"C:\\data\\standin-program-ended";
+  FILETIME now{};
+  GetSystemTimeAsFileTime(&now);
+  const std::uint64_t ended = (std::uint64_t{now.dwHighDateTime} << 32) | now.dwLowDateTime;
+  {
+    const movra::platform::UniqueHandle file(CreateFileW(
+        marker, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    ASSERT_TRUE(file);
+    DWORD written = 0;
+    ASSERT_TRUE(WriteFile(file.get(), &ended, sizeof(ended), &written, nullptr));
+  }
+  const auto since = std::chrono::steady_clock::now();
+  fault("busyUserDataFolder=2", true);
   pump_until([] { return false; }, 200ms);
   EXPECT_FALSE(create_environment(HRESULT_FROM_WIN32(ERROR_INVALID_STATE)));
+  EXPECT_FALSE(create_environment(HRESULT_FROM_WIN32(ERROR_INVALID_STATE)));
+  std::this_thread::sleep_until(since + 2100ms);
   EXPECT_TRUE(create_environment(S_OK));
+  fault("busyUserDataFolder=2", false);
+  DeleteFileW(marker);
 }
 
 } // namespace

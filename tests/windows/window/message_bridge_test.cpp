@@ -31,6 +31,7 @@ class QuietBackend : public shell::Backend {
 public:
   void wake() override {}
   void run(shell::AppHandle) override {}
+  void quit() override {}
   void evaluate(std::string_view, const std::string&) override {}
   void call_back(const shell::PageCallback& callback) override { callbacks.push_back(callback); }
   shell::Desktop& desktop() override { return desktop_; }

@@ -15,6 +15,7 @@ namespace fs = std::filesystem;
 using movra::platform::UniqueHandle;
 using movra::windows_testing::read_file;
 using movra::windows_testing::TempFolder;
+using shell::win32::WebViewTrouble;
 
 struct Collected {
   DWORD process_id;
@@ -100,8 +101,9 @@ fs::path program() {
 }
 
 void expect_the_runtime_message(const ProgramRun& run, const std::string& detail) {
-  EXPECT_EQ(run.exit_code, DWORD(shell::win32::kWebViewUnavailableExitCode));
-  const std::string text = shell::win32::webview_unavailable_text("");
+  // The shell's failed set-up, as every fatal start-up error.
+  EXPECT_EQ(run.exit_code, DWORD(101));
+  const std::string text = shell::win32::webview_unavailable_text(WebViewTrouble::missing, "");
   EXPECT_TRUE(run.standard_error.starts_with(text)) << run.standard_error;
   EXPECT_NE(run.standard_error.find(detail), std::string::npos) << run.standard_error;
   EXPECT_TRUE(run.standard_error.ends_with("\n"));
@@ -110,17 +112,34 @@ void expect_the_runtime_message(const ProgramRun& run, const std::string& detail
   EXPECT_NE(run.dialog_text.find(L"Microsoft Edge WebView2 Runtime"), std::wstring::npos);
   EXPECT_NE(run.dialog_text.find(L"https://go.microsoft.com/fwlink/p/?LinkId=2124703"),
             std::wstring::npos);
+  EXPECT_NE(run.dialog_text.find(L"fehlt auf diesem Computer"), std::wstring::npos);
 }
 
-TEST(MissingRuntime, ThePlaceOfTheLoaderTellsTheUserWhatIsNeeded) {
-  const std::string text = shell::win32::webview_unavailable_text("detail");
-  EXPECT_NE(text.find("Microsoft Edge WebView2 Runtime"), std::string::npos);
-  EXPECT_NE(text.find("herunter"), std::string::npos);
-  EXPECT_TRUE(text.ends_with("Technische Angabe: detail"));
+// A runtime that is absent is installed; one that is there but would not start is first started
+// again. Both texts say where the runtime comes from.
+TEST(MissingRuntime, TheTextSaysWhetherTheRuntimeIsAbsentOrWouldNotStart) {
+  const struct {
+    WebViewTrouble trouble;
+    const char* says;
+    const char* not_said;
+  } cases[] = {
+      {WebViewTrouble::missing, "Sie fehlt auf diesem Computer.", "konnte aber nicht gestartet"},
+      {WebViewTrouble::not_starting, "Sie ist installiert, konnte aber nicht gestartet werden.",
+       "fehlt auf diesem Computer"},
+  };
+  for (const auto& [trouble, says, not_said] : cases) {
+    const std::string text = shell::win32::webview_unavailable_text(trouble, "detail");
+    EXPECT_TRUE(text.starts_with("Movra Downloader benötigt die Microsoft Edge WebView2 Runtime. "))
+        << text;
+    EXPECT_NE(text.find(says), std::string::npos) << text;
+    EXPECT_EQ(text.find(not_said), std::string::npos) << text;
+    EXPECT_NE(text.find("herunter"), std::string::npos) << text;
+    EXPECT_TRUE(text.ends_with("Technische Angabe: detail")) << text;
+  }
 }
 
 // wine has no WebView2 runtime: the loader beside the program finds none.
-TEST(MissingRuntime, TheProgramSaysSoInABoxAndOnStandardErrorAndEndsWith102) {
+TEST(MissingRuntime, TheProgramSaysSoInABoxAndOnStandardErrorAndEndsWith101) {
   ASSERT_TRUE(fs::exists(program().parent_path() / "WebView2Loader.dll"));
   const ProgramRun run = run_until_it_gives_up(program());
   expect_the_runtime_message(run, "WebView2 runtime");

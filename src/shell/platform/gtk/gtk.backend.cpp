@@ -50,6 +50,11 @@ void GtkBackend::run(AppHandle app) {
   gtk_main();
 }
 
+void GtkBackend::quit() {
+  for (auto& [label, window] : windows_)
+    window->close();
+}
+
 void GtkBackend::evaluate(std::string_view window_label, const std::string& script) {
   if (const auto found = windows_.find(window_label); found != windows_.end())
     found->second->evaluate(script);

@@ -18,6 +18,7 @@ public:
 
   void wake() override;
   void run(AppHandle app) override;
+  void quit() override;
   void evaluate(std::string_view window_label, const std::string& script) override;
   Desktop& desktop() override { return desktop_; }
 

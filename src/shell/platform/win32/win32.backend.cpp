@@ -6,6 +6,7 @@
 #include "shell/platform/win32/win32.app_user_model.h"
 #include "shell/platform/win32/win32.dpi_awareness.h"
 #include "shell/platform/win32/win32.unavailable.h"
+#include "shell/runtime/runtime.h"
 
 #include <ole2.h>
 #include <shlobj.h>
@@ -19,6 +20,15 @@ std::unique_ptr<Backend> make_platform_backend(const std::vector<std::string>&) 
 }
 
 namespace win32 {
+
+namespace {
+
+// How long the program's end waits for the web view's browser processes to end, and how long the
+// processes of a failed browser are given before a new environment is made without the event.
+// The runtime documents no bound; a browser shuts down within a few seconds.
+constexpr std::chrono::seconds kBrowserExitWait{5};
+
+} // namespace
 
 std::wstring web_view_data_folder(const std::string& identifier) {
   CoTaskMemory<wchar_t> local;
@@ -42,12 +52,11 @@ void Win32Backend::create_loop_window(AppHandle app) {
 }
 
 void Win32Backend::run(AppHandle app) {
-  if (FAILED(set_app_user_model_id(app.context().identifier)))
-    write_to_standard_error("the task bar does not know the program by its identifier\n");
+  // Either may fail on an older system, which then falls back on its own: the task bar groups
+  // by the runtime's identifier, and the system stretches the windows. The program writes no log.
+  set_app_user_model_id(app.context().identifier);
   // Before any window: OleInitialize already makes one of its own.
-  if (make_per_monitor_dpi_aware() != DPI_AWARENESS_PER_MONITOR_AWARE)
-    write_to_standard_error("the windows are not drawn at each monitor's scale; the system "
-                            "stretches them\n");
+  make_per_monitor_dpi_aware();
   // WebView2 and the shell's dialogs want a single-threaded apartment on the UI thread.
   if (FAILED(OleInitialize(nullptr)))
     throw std::runtime_error("cannot initialise COM on the main thread");
@@ -57,7 +66,7 @@ void Win32Backend::run(AppHandle app) {
   try {
     loader_ = std::make_unique<WebView2Loader>();
   } catch (const WebViewUnavailable& missing) {
-    report_webview_unavailable(app.context().product_name, missing.what());
+    report_webview_unavailable(app.context().product_name, WebViewTrouble::missing, missing.what());
   }
   create_windows(app);
   start_environment(app);
@@ -68,6 +77,32 @@ void Win32Backend::run(AppHandle app) {
     DispatchMessageW(&message);
   }
   desktop_.stop();
+  wait_for_browser_exit();
+}
+
+void Win32Backend::quit() {
+  for (auto& [label, window] : windows_)
+    window->close();
+}
+
+// The windows are gone, and with them the web views; their browser processes end soon after and
+// let go of the profile only then. A program started again at once (by the user, or by the
+// installer of an update) finds the profile free when this one ends after them.
+void Win32Backend::wait_for_browser_exit() {
+  const auto deadline = std::chrono::steady_clock::now() + kBrowserExitWait;
+  while (browser_running_) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0)
+      return;
+    MsgWaitForMultipleObjectsEx(0, nullptr, static_cast<DWORD>(left.count()), QS_ALLINPUT,
+                                MWMO_INPUTAVAILABLE);
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&message);
+      DispatchMessageW(&message);
+    }
+  }
 }
 
 void Win32Backend::create_windows(AppHandle app) {
@@ -90,17 +125,18 @@ void Win32Backend::window_destroyed() {
 
 void Win32Backend::start_environment(AppHandle app) {
   const unsigned generation = ++environment_generation_;
+  environment_.reset();
+  browser_running_ = false;
+  awaiting_browser_exit_ = false;
   const auto done = make_handler<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler>(
       IID_ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler,
       [this, app, generation](HRESULT result, ICoreWebView2Environment* environment) {
-        if (FAILED(result) || !environment) {
+        if (FAILED(result) || !environment)
           creation_failed(app, generation,
                           "the WebView2 environment could not be created: " + hresult_text(result));
-          return S_OK;
-        }
-        const auto shared = ComPtr<ICoreWebView2Environment>::share(environment);
-        for (auto& [label, window] : windows_)
-          window->attach(app, shared, desktop_.page_scripts(), web_view_events(app, generation));
+        else
+          environment_created(app, generation,
+                              ComPtr<ICoreWebView2Environment>::share(environment));
         return S_OK;
       });
   const HRESULT started =
@@ -110,29 +146,93 @@ void Win32Backend::start_environment(AppHandle app) {
                     "the WebView2 environment could not be created: " + hresult_text(started));
 }
 
+void Win32Backend::environment_created(AppHandle app, unsigned generation,
+                                       ComPtr<ICoreWebView2Environment> environment) {
+  if (generation != environment_generation_)
+    return;
+  environment_ = environment;
+  watch_browser_exit(app, generation);
+  for (auto& [label, window] : windows_)
+    window->attach(app, environment, desktop_.page_scripts(), web_view_events(app, generation));
+}
+
+// The runtime documents BrowserProcessExited as the moment the profile is free again. A runtime
+// too old to raise it leaves nothing to wait for; the retries cover a profile still in use.
+void Win32Backend::watch_browser_exit(AppHandle app, unsigned generation) {
+  const auto watched = environment_.as<ICoreWebView2Environment5>(IID_ICoreWebView2Environment5);
+  if (!watched)
+    return;
+  const auto exited = make_handler<ICoreWebView2BrowserProcessExitedEventHandler>(
+      IID_ICoreWebView2BrowserProcessExitedEventHandler,
+      [this, app, generation](ICoreWebView2Environment*,
+                              ICoreWebView2BrowserProcessExitedEventArgs*) {
+        browser_process_exited(app, generation);
+        return S_OK;
+      });
+  EventRegistrationToken token{};
+  browser_running_ = SUCCEEDED(watched->add_BrowserProcessExited(exited.get(), &token));
+}
+
 WebViewEvents Win32Backend::web_view_events(AppHandle app, unsigned generation) {
   WebViewEvents events;
   events.failed = [this, app, generation](const std::string& detail) {
     creation_failed(app, generation, detail);
   };
-  events.started = [this] { retried_ = false; };
-  events.browser_exited = [this, app, generation] {
-    if (generation == environment_generation_)
-      start_environment(app);
-  };
+  events.started = [this] { retry_.succeeded(); };
+  events.browser_exited = [this, app, generation] { browser_failed(app, generation); };
   return events;
 }
 
-// A runtime that was being updated, or a browser process that did not come up, may work at the
-// next try; the second failure in a row is reported as the runtime missing. Failures of an
-// environment given up already are not counted again.
-void Win32Backend::creation_failed(AppHandle app, unsigned generation, const std::string& detail) {
+// Every web view of the environment is gone with its browser process. A new environment made
+// before the old processes have ended finds the profile in use, so it waits for
+// BrowserProcessExited; should that not come, for a while at most.
+void Win32Backend::browser_failed(AppHandle app, unsigned generation) {
+  if (generation != environment_generation_ || closing() || awaiting_browser_exit_)
+    return;
+  if (!browser_running_) {
+    start_environment(app);
+    return;
+  }
+  awaiting_browser_exit_ = true;
+  app.runtime().after(kBrowserExitWait, [this, app, generation] {
+    app.post_to_main([this, app, generation] {
+      if (generation == environment_generation_ && awaiting_browser_exit_ && !closing())
+        start_environment(app);
+    });
+  });
+}
+
+void Win32Backend::browser_process_exited(AppHandle app, unsigned generation) {
   if (generation != environment_generation_)
     return;
-  if (retried_)
-    report_webview_unavailable(app.context().product_name, detail);
-  retried_ = true;
-  start_environment(app);
+  browser_running_ = false;
+  if (!awaiting_browser_exit_)
+    return;
+  awaiting_browser_exit_ = false;
+  // Not inside the old environment's own event handler.
+  app.post_to_main([this, app, generation] {
+    if (generation == environment_generation_ && !closing())
+      start_environment(app);
+  });
+}
+
+// A runtime whose earlier browser processes still hold the profile refuses for a while, so a
+// failure is tried again after growing delays; only failures that last are reported, as a
+// runtime that would not start. Failures of an environment given up already, or while the
+// program closes, are not counted.
+void Win32Backend::creation_failed(AppHandle app, unsigned generation, const std::string& detail) {
+  if (generation != environment_generation_ || closing())
+    return;
+  const auto delay = retry_.after_failure(CreationRetry::Clock::now());
+  if (!delay)
+    report_webview_unavailable(app.context().product_name, WebViewTrouble::not_starting, detail);
+  const unsigned given_up = ++environment_generation_;
+  app.runtime().after(*delay, [this, app, given_up] {
+    app.post_to_main([this, app, given_up] {
+      if (given_up == environment_generation_ && !closing())
+        start_environment(app);
+    });
+  });
 }
 
 void Win32Backend::evaluate(std::string_view window_label, const std::string& script) {

@@ -18,19 +18,33 @@ void write_to_standard_error(std::string_view text) {
   WriteFile(error, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
 }
 
-std::string webview_unavailable_text(std::string_view detail) {
-  return "Movra Downloader benötigt die Microsoft Edge WebView2 Runtime. Sie fehlt auf diesem "
-         "Computer oder konnte nicht gestartet werden.\n\n"
-         "Laden Sie die Runtime kostenlos bei Microsoft herunter "
-         "(https://go.microsoft.com/fwlink/p/?LinkId=2124703, der \"Evergreen Bootstrapper\" "
-         "von https://developer.microsoft.com/microsoft-edge/webview2/), installieren Sie sie "
-         "und starten Sie Movra Downloader danach erneut.\n\n"
-         "Technische Angabe: " +
-         std::string(detail);
+namespace {
+
+constexpr std::string_view kDownload =
+    "Laden Sie die Runtime kostenlos bei Microsoft herunter "
+    "(https://go.microsoft.com/fwlink/p/?LinkId=2124703, der \"Evergreen Bootstrapper\" "
+    "von https://developer.microsoft.com/microsoft-edge/webview2/)";
+
+std::string advice(WebViewTrouble trouble) {
+  if (trouble == WebViewTrouble::missing)
+    return "Sie fehlt auf diesem Computer.\n\n" + std::string(kDownload) +
+           ", installieren Sie sie und starten Sie Movra Downloader danach erneut.";
+  return "Sie ist installiert, konnte aber nicht gestartet werden.\n\n"
+         "Starten Sie Movra Downloader erneut. Hilft das nicht, installieren Sie die Runtime "
+         "erneut: " +
+         std::string(kDownload) + ".";
 }
 
-void report_webview_unavailable(std::string_view title, std::string_view detail) {
-  const std::string text = webview_unavailable_text(detail);
+} // namespace
+
+std::string webview_unavailable_text(WebViewTrouble trouble, std::string_view detail) {
+  return "Movra Downloader benötigt die Microsoft Edge WebView2 Runtime. " + advice(trouble) +
+         "\n\nTechnische Angabe: " + std::string(detail);
+}
+
+void report_webview_unavailable(std::string_view title, WebViewTrouble trouble,
+                                std::string_view detail) {
+  const std::string text = webview_unavailable_text(trouble, detail);
   write_to_standard_error(text + "\n");
   MessageBoxW(nullptr, movra::platform::widen(text).c_str(), movra::platform::widen(title).c_str(),
               MB_OK | MB_ICONERROR | MB_SETFOREGROUND);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,10 +18,12 @@ namespace shell::updater {
 // An NSIS installer is saved in a new folder "movra-update-…" of its own inside `target` (empty:
 // the user's temporary folder) and started through the system shell with the verb "open" in its
 // update mode ("/UPDATE /D=<this program's folder>": no questions, a progress window, the program
-// started again at the end); then the process ends with exit code 0, so that the installer can
+// started again at the end); then `close_program` is called, which closes the program as the user
+// would, and the process ends with exit code 0 at the latest 10 s later, so that the installer can
 // replace the program's files. This returns only when the installer could not be started.
 std::optional<std::string> install_update(const std::filesystem::path& target,
-                                          std::string_view bytes);
+                                          std::string_view bytes,
+                                          const std::function<void()>& close_program);
 
 // Deletes the installers that earlier updates left in `target` (as for install_update) once they
 // have ended; one still running is left for a later call. Nothing to do for a bare executable.

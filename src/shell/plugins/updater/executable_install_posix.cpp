@@ -79,7 +79,7 @@ std::optional<std::string> replace_executable(const std::filesystem::path& targe
 } // namespace
 
 std::optional<std::string> install_update(const std::filesystem::path& target,
-                                          std::string_view bytes) {
+                                          std::string_view bytes, const std::function<void()>&) {
   static_assert(kInstallerKind == InstallerKind::executable,
                 "on Linux an update replaces the program's file");
   return replace_executable(target.empty() ? running_executable() : target, bytes);

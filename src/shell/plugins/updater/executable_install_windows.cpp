@@ -9,9 +9,12 @@
 #include <shellapi.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <thread>
 
 namespace shell::updater {
 
@@ -22,6 +25,8 @@ using movra::platform::UniqueHandle;
 
 constexpr std::wstring_view kInstallerName = L"update-setup.exe";
 constexpr std::wstring_view kFolderPrefix = L"movra-update-";
+// Less than the installer waits for the program to end (movra-downloader.nsi.in).
+constexpr std::chrono::seconds kProgramClosesWithin{10};
 
 std::string failure(const std::string& what) {
   return "cannot install the update: " + what + ": " + last_system_error_text();
@@ -97,7 +102,8 @@ std::wstring update_arguments() {
 }
 
 std::optional<std::string> start_installer(const std::filesystem::path& target,
-                                           std::string_view bytes) {
+                                           std::string_view bytes,
+                                           const std::function<void()>& close_program) {
   const auto folder = new_folder(installers_folder(target));
   if (!folder)
     return failure("cannot create a folder for the installer");
@@ -109,7 +115,13 @@ std::optional<std::string> start_installer(const std::filesystem::path& target,
       nullptr, L"open", installer.c_str(), arguments.c_str(), folder->c_str(), SW_SHOWNORMAL));
   if (started <= 32)
     return failure("cannot start the installer");
-  // The installer replaces this program's files, which it can only do once the program is gone.
+  // The installer replaces this program's files, which it can only do once the program is gone,
+  // and the new program needs the web view's profile, which the browser processes hold until
+  // they have ended: the program closes as when the user closes it. A close that hangs is not
+  // waited for beyond the installer's patience.
+  close_program();
+  std::this_thread::sleep_for(kProgramClosesWithin);
+  std::fflush(nullptr);
   std::_Exit(0);
 }
 
@@ -147,9 +159,10 @@ void remove_finished_installers(const std::filesystem::path& target) {
 }
 
 std::optional<std::string> install_update(const std::filesystem::path& target,
-                                          std::string_view bytes) {
+                                          std::string_view bytes,
+                                          const std::function<void()>& close_program) {
   if constexpr (kInstallerKind == InstallerKind::nsis)
-    return start_installer(target, bytes);
+    return start_installer(target, bytes, close_program);
   else
     return "this build of the program has no installer that could install the update";
 }

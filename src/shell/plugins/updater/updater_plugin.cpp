@@ -171,7 +171,7 @@ void UpdaterPlugin::download(const Invoke& invoke, bool then_install) {
   invoke.app.runtime().spawn([this, invoke, id = *id, then_install] {
     auto failure = download_verified(invoke, id);
     if (!failure && then_install)
-      failure = install_downloaded(id);
+      failure = install_downloaded(invoke.app, id);
     answer(invoke.responder, failure);
   });
 }
@@ -182,8 +182,8 @@ void UpdaterPlugin::install(const Invoke& invoke) {
     invoke.responder.reject("invalid args for command install: expected the update's rid");
     return;
   }
-  invoke.app.runtime().spawn([this, responder = invoke.responder, id = *id] {
-    answer(responder, install_downloaded(id));
+  invoke.app.runtime().spawn([this, app = invoke.app, responder = invoke.responder, id = *id] {
+    answer(responder, install_downloaded(app, id));
   });
 }
 
@@ -223,7 +223,7 @@ std::optional<std::string> UpdaterPlugin::download_verified(const Invoke& invoke
   return std::nullopt;
 }
 
-std::optional<std::string> UpdaterPlugin::install_downloaded(std::uint64_t id) {
+std::optional<std::string> UpdaterPlugin::install_downloaded(AppHandle app, std::uint64_t id) {
   std::string bundle;
   {
     std::lock_guard lock(mutex_);
@@ -233,7 +233,8 @@ std::optional<std::string> UpdaterPlugin::install_downloaded(std::uint64_t id) {
     bundle = std::move(*found->second.verified_bundle);
     updates_.erase(found);
   }
-  return install_update(install_target_, bundle);
+  return install_update(install_target_, bundle,
+                        [app] { app.post_to_main([app] { app.core().backend().quit(); }); });
 }
 
 } // namespace shell::updater

@@ -40,7 +40,7 @@ private:
   void install(const Invoke& invoke);
 
   std::optional<std::string> download_verified(const Invoke& invoke, std::uint64_t id);
-  std::optional<std::string> install_downloaded(std::uint64_t id);
+  std::optional<std::string> install_downloaded(AppHandle app, std::uint64_t id);
 
   std::string current_version_;
   std::filesystem::path install_target_;
