@@ -1,4 +1,5 @@
-import { base64ToBytes, bytesToBase64 } from "./base64";
+import { bytesToBase64 } from "./base64";
+import { parseJson } from "./jsonInSlices";
 import { invoke } from "./ipc";
 
 export interface HttpRequestInit {
@@ -27,9 +28,8 @@ interface SentRequest {
   rid: number;
 }
 
-interface BodyChunk {
-  data: string;
-  done: boolean;
+interface BodyStream {
+  url: string;
 }
 
 // Sends the request from the native side, so it is bound by the page's HTTP scope rather than by
@@ -73,29 +73,29 @@ function bridgeResponse(sent: SentRequest, signal: AbortSignal | undefined): Htt
     headers: responseHeaders(sent.headers),
     bytes,
     text,
-    json: async () => JSON.parse(await text()) as unknown,
+    json: async () => parseJson(await bytes()),
   };
 }
 
+// The native side names an address of the app's own origin that gives the body whole, as the
+// bytes arrive; only this document learns it, and the body can be taken there once. The engine
+// reads it as it reads any answer, which is far cheaper than text in script messages.
 async function readBody(rid: number, signal: AbortSignal | undefined): Promise<Uint8Array> {
-  const chunks: Uint8Array[] = [];
-  for (;;) {
-    const chunk = await untilAborted(invoke<BodyChunk>("plugin:http|fetch_read_body", { rid }), signal, () =>
-      cancel("plugin:http|fetch_cancel_body", rid),
-    );
-    if (chunk.data) chunks.push(base64ToBytes(chunk.data));
-    if (chunk.done) return concatenate(chunks);
+  const cancelBody = () => cancel("plugin:http|fetch_cancel_body", rid);
+  const { url } = await untilAborted(
+    invoke<BodyStream>("plugin:http|fetch_read_body", { rid, stream: true }),
+    signal,
+    cancelBody,
+  );
+  try {
+    const response = await untilAborted(fetch(url, { signal }), signal, cancelBody);
+    if (!response.ok) throw new Error(`status ${response.status}`);
+    return new Uint8Array(await untilAborted(response.arrayBuffer(), signal, cancelBody));
+  } catch (error) {
+    if (signal?.aborted) throw abortReason(signal);
+    console.warn("Antwort des Dienstes nicht gelesen:", error);
+    throw new Error("Die Antwort des Dienstes kam nicht vollständig an.");
   }
-}
-
-function concatenate(chunks: Uint8Array[]): Uint8Array {
-  const whole = new Uint8Array(chunks.reduce((length, chunk) => length + chunk.length, 0));
-  let offset = 0;
-  for (const chunk of chunks) {
-    whole.set(chunk, offset);
-    offset += chunk.length;
-  }
-  return whole;
 }
 
 function responseHeaders(pairs: [string, string][]): Headers {

@@ -42,6 +42,9 @@ BodyStream::Chunk BodyStream::pop(std::size_t max_bytes) {
   if (chunks_.empty() && (finished_ || closed_)) {
     chunk.done = true;
     chunk.error = error_;
+    // A body closed before its end is cut short; a reader must not take it for the whole.
+    if (!finished_)
+      chunk.error = "the body was cancelled";
   }
   changed_.notify_all();
   return chunk;
