@@ -9,11 +9,26 @@ import { nextTask } from "./nextTask";
 export interface SliceSizes {
   // Smaller documents take a few milliseconds at once.
   slicedFrom: number;
-  parsedPerTask: number;
-  scannedPerTask: number;
+  // The work between two looks at the clock: bytes outlined, or parsed in one run of elements.
+  bytesPerStep: number;
+  // A task ends once it has taken this long; the next one goes on after the page's own tasks.
+  msPerTask: number;
 }
 
-const SIZES: SliceSizes = { slicedFrom: 512 * 1024, parsedPerTask: 256 * 1024, scannedPerTask: 2 * 1024 * 1024 };
+const SIZES: SliceSizes = { slicedFrom: 512 * 1024, bytesPerStep: 64 * 1024, msPerTask: 8 };
+
+// Ends the running task once it has taken its time; the machine's load decides how much that is.
+class TaskClock {
+  private started = performance.now();
+
+  constructor(private readonly msPerTask: number) {}
+
+  async pause(): Promise<void> {
+    if (performance.now() - this.started < this.msPerTask) return;
+    await nextTask();
+    this.started = performance.now();
+  }
+}
 
 const QUOTE = 0x22;
 const BACKSLASH = 0x5c;
@@ -43,11 +58,18 @@ interface Outline {
 }
 
 export async function parseJson(bytes: Uint8Array, sizes: SliceSizes = SIZES): Promise<unknown> {
-  const outline = bytes.length < sizes.slicedFrom ? null : await outlineOf(bytes, sizes.scannedPerTask);
+  if (bytes.length < sizes.slicedFrom) return JSON.parse(decoded(bytes, 0, bytes.length));
+  const steps: Steps = { bytes: sizes.bytesPerStep, clock: new TaskClock(sizes.msPerTask) };
+  const outline = await outlineOf(bytes, steps);
   if (!outline) return JSON.parse(decoded(bytes, 0, bytes.length));
   if (bytes[outline.root] === OPEN_LIST)
-    return parseList(bytes, { open: outline.root, close: outline.close, commas: outline.commas }, sizes.parsedPerTask);
-  return parseObject(bytes, outline, sizes.parsedPerTask);
+    return parseList(bytes, { open: outline.root, close: outline.close, commas: outline.commas }, steps);
+  return parseObject(bytes, outline, steps);
+}
+
+interface Steps {
+  bytes: number;
+  clock: TaskClock;
 }
 
 function decoded(bytes: Uint8Array, from: number, to: number): string {
@@ -56,7 +78,7 @@ function decoded(bytes: Uint8Array, from: number, to: number): string {
 
 // Null where the document is not a well-nested object or list with nothing but blanks around it;
 // JSON.parse then reads it whole and gives the verdict.
-async function outlineOf(bytes: Uint8Array, scannedPerTask: number): Promise<Outline | null> {
+async function outlineOf(bytes: Uint8Array, steps: Steps): Promise<Outline | null> {
   const root = skipBlanks(bytes, 0, bytes.length);
   if (bytes[root] !== OPEN_OBJECT && bytes[root] !== OPEN_LIST) return null;
   const outline: Outline = { root, close: -1, commas: [], colons: [], lists: new Map() };
@@ -65,9 +87,9 @@ async function outlineOf(bytes: Uint8Array, scannedPerTask: number): Promise<Out
   let inString = false;
   let escaped = false;
   let list: ListOutline | null = null;
-  for (let start = root; start < bytes.length && outline.close < 0; start += scannedPerTask) {
-    if (start > root) await nextTask();
-    const end = Math.min(bytes.length, start + scannedPerTask);
+  for (let start = root; start < bytes.length && outline.close < 0; start += steps.bytes) {
+    if (start > root) await steps.clock.pause();
+    const end = Math.min(bytes.length, start + steps.bytes);
     for (let index = start; index < end; index++) {
       const byte = bytes[index];
       if (inString) {
@@ -104,12 +126,11 @@ async function outlineOf(bytes: Uint8Array, scannedPerTask: number): Promise<Out
   return outline;
 }
 
-async function parseObject(bytes: Uint8Array, outline: Outline, perTask: number): Promise<unknown> {
+async function parseObject(bytes: Uint8Array, outline: Outline, steps: Steps): Promise<unknown> {
   const object: Record<string, unknown> = {};
   const members = pieces(bytes, outline.root, outline.close, outline.commas);
   // Each member has one colon at the top level; a colon inside a key or value is in a string.
   if (members.length !== outline.colons.length) throw new SyntaxError("JSON: ein Eintrag ohne Doppelpunkt");
-  let pending = 0;
   for (const [position, [from, to]] of members.entries()) {
     const colon = outline.colons[position];
     if (colon < from || colon >= to) throw new SyntaxError("JSON: ein Eintrag ohne Doppelpunkt");
@@ -119,13 +140,9 @@ async function parseObject(bytes: Uint8Array, outline: Outline, perTask: number)
     const list = outline.lists.get(valueStart);
     let value: unknown;
     if (list && skipBlanks(bytes, list.close + 1, to) === to) {
-      value = await parseList(bytes, list, perTask);
+      value = await parseList(bytes, list, steps);
     } else {
-      pending += to - colon;
-      if (pending > perTask) {
-        await nextTask();
-        pending = 0;
-      }
+      await steps.clock.pause();
       value = JSON.parse(decoded(bytes, colon + 1, to));
     }
     // A member named "__proto__" is an own property, as JSON.parse makes it.
@@ -134,15 +151,15 @@ async function parseObject(bytes: Uint8Array, outline: Outline, perTask: number)
   return object;
 }
 
-// The elements in runs of about `perTask` bytes, each run parsed as one list of its own.
-async function parseList(bytes: Uint8Array, list: ListOutline, perTask: number): Promise<unknown[]> {
+// The elements in runs of about a step's bytes, each run parsed as one list of its own.
+async function parseList(bytes: Uint8Array, list: ListOutline, steps: Steps): Promise<unknown[]> {
   const elements = pieces(bytes, list.open, list.close, list.commas);
   const values: unknown[] = [];
   let first = 0;
   while (first < elements.length) {
     let last = first;
-    while (last + 1 < elements.length && elements[last + 1][1] - elements[first][0] <= perTask) last++;
-    if (first > 0) await nextTask();
+    while (last + 1 < elements.length && elements[last + 1][1] - elements[first][0] <= steps.bytes) last++;
+    await steps.clock.pause();
     const run = JSON.parse(`[${decoded(bytes, elements[first][0], elements[last][1])}]`) as unknown[];
     if (run.length !== last - first + 1) throw new SyntaxError("JSON: Liste uneinheitlich");
     for (const value of run) values.push(value);

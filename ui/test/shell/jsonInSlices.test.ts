@@ -2,7 +2,7 @@ import { describe, expect, it } from "vitest";
 import { parseJson, type SliceSizes } from "../../src/shell/jsonInSlices";
 
 // Tiny slices, so that documents of a few bytes go through the outline and the runs of pieces.
-const tiny: SliceSizes = { slicedFrom: 0, parsedPerTask: 8, scannedPerTask: 5 };
+const tiny: SliceSizes = { slicedFrom: 0, bytesPerStep: 5, msPerTask: 0 };
 
 const bytes = (text: string) => new TextEncoder().encode(text);
 
@@ -70,7 +70,7 @@ describe("parseJson", () => {
     let ticks = 0;
     const timer = setInterval(() => ticks++, 0);
     const text = JSON.stringify({ archived_broadcasts: Array.from({ length: 200 }, () => broadcasts).flat() });
-    const parsed = await parseJson(bytes(text), { slicedFrom: 0, parsedPerTask: 16 * 1024, scannedPerTask: 64 * 1024 });
+    const parsed = await parseJson(bytes(text), { slicedFrom: 0, bytesPerStep: 16 * 1024, msPerTask: 0 });
     clearInterval(timer);
     expect(parsed).toEqual(JSON.parse(text));
     expect(ticks).toBeGreaterThan(0);
