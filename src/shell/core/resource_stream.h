@@ -21,6 +21,11 @@ public:
   };
   // Blocks until bytes, the end or a failure are there; at most `max_bytes` bytes.
   virtual Part read(std::size_t max_bytes) = 0;
+  // What read() would give at once; nothing when it would wait (or cannot tell).
+  virtual std::optional<Part> try_read(std::size_t max_bytes) {
+    (void)max_bytes;
+    return std::nullopt;
+  }
   // The engine gave up on the body, from any thread: a waiting read returns, failed.
   virtual void abandon() = 0;
 };

@@ -89,12 +89,31 @@ async function readBody(rid: number, signal: AbortSignal | undefined): Promise<U
   );
   try {
     const response = await untilAborted(fetch(url, { signal }), signal, cancelBody);
-    if (!response.ok) throw new Error(`status ${response.status}`);
-    return new Uint8Array(await untilAborted(response.arrayBuffer(), signal, cancelBody));
+    if (!response.ok || !response.body) throw new Error(`status ${response.status}`);
+    return await untilAborted(collected(response.body), signal, cancelBody);
   } catch (error) {
     if (signal?.aborted) throw abortReason(signal);
     console.warn("Antwort des Dienstes nicht gelesen:", error);
     throw new Error("Die Antwort des Dienstes kam nicht vollständig an.");
+  }
+}
+
+// The body's pieces as they arrive, each copied in its own task: arrayBuffer() would join them
+// all in one, which takes a fifth of a second at 15 MB.
+async function collected(body: ReadableStream<Uint8Array>): Promise<Uint8Array> {
+  const reader = body.getReader();
+  let whole = new Uint8Array(1 << 16);
+  let length = 0;
+  for (;;) {
+    const { done, value } = await reader.read();
+    if (done) return whole.subarray(0, length);
+    if (length + value.length > whole.length) {
+      const larger = new Uint8Array(Math.max(2 * whole.length, length + value.length));
+      larger.set(whole.subarray(0, length));
+      whole = larger;
+    }
+    whole.set(value, length);
+    length += value.length;
   }
 }
 

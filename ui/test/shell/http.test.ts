@@ -79,10 +79,28 @@ describe("httpFetch", () => {
     expect(fetched.mock.calls[0]).toEqual(["/.plugin/http/body/9/s3cr3t", { signal: undefined }]);
   });
 
+  it("joins a body that arrives in many pieces, a character cut between two of them", async () => {
+    const text = `{"a":"${"x".repeat(70_000)}ä${"y".repeat(200_000)}"}`;
+    const bytes = new TextEncoder().encode(text);
+    const cut = bytes.indexOf(0xc3) + 1;
+    const pieces = [bytes.subarray(0, 5), bytes.subarray(5, cut), bytes.subarray(cut, cut + 1), bytes.subarray(cut + 1)];
+    answerRequest();
+    bridge.handle("plugin:http|fetch_send", () => ({ status: 200, statusText: "OK", url: "u", headers: [], rid: 9 }));
+    bridge.handle("plugin:http|fetch_read_body", () => ({ url: "/.plugin/http/body/9/s" }));
+    vi.stubGlobal("fetch", async () => new Response(new ReadableStream({ pull: (c) => (pieces.length ? c.enqueue(pieces.shift()) : c.close()) })));
+
+    const response = await httpFetch("https://svc.test/");
+
+    expect(await response.text()).toBe(text);
+  });
+
   it.each([
     ["the engine cannot load it", () => Promise.reject(new TypeError("Load failed"))],
     ["the address is refused", () => Promise.resolve(new Response(null, { status: 404 }))],
-    ["the body breaks off", () => Promise.resolve({ ok: true, arrayBuffer: () => Promise.reject(new TypeError("x")) })],
+    [
+      "the body breaks off",
+      () => Promise.resolve(new Response(new ReadableStream({ pull: (controller) => controller.error(new TypeError("x")) }))),
+    ],
   ])("reports a body that did not arrive whole when %s", async (_, fetched) => {
     answerRequest();
     bridge.handle("plugin:http|fetch_send", () => ({ status: 200, statusText: "OK", url: "u", headers: [], rid: 9 }));

@@ -21,6 +21,7 @@ public:
   ~BodyResource() override;
 
   Part read(std::size_t max_bytes) override;
+  std::optional<Part> try_read(std::size_t max_bytes) override;
   void abandon() override { body_->close(); }
 
 private:

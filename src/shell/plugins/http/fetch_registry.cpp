@@ -46,7 +46,7 @@ bool FetchRegistry::cancel_request(std::uint64_t id) {
 std::uint64_t FetchRegistry::add_body(std::shared_ptr<BodyStream> body, CancelToken token) {
   std::lock_guard lock(mutex_);
   const auto id = next_id_++;
-  bodies_.emplace(id, Body{std::move(body), std::move(token), Clock::now()});
+  bodies_.emplace(id, Body{std::move(body), std::move(token), Clock::now(), 0, {}});
   return id;
 }
 
