@@ -13,6 +13,9 @@ import { join } from "node:path";
 
 const COPY_STEP = 100_000_000;
 const LARGE_FILES = "/bench-files/";
+// The archive's last answer, byte for byte, to any origin: what the page fetches itself as the
+// floor of a reload.
+const FLOOR_ARCHIVE = "/bench-floor/archived_broadcasts.json";
 
 function grow(broadcasts, size) {
   const grown = [];
@@ -38,6 +41,7 @@ export class BenchService {
     const folder = mkdtempSync(join(tmpdir(), "movra-bench-files-"));
     const service = new BenchService(ownOrigin, folder);
     const server = createServer((request, response) => {
+      if (request.url === FLOOR_ARCHIVE) return service.serveFloorArchive(response);
       const served = request.url.startsWith(LARGE_FILES)
         ? service.serveFile(request, response)
         : service.pass(request, response, { upstream, size, largeFileIDs, largeFileBytes });
@@ -54,6 +58,17 @@ export class BenchService {
     this.folder = folder;
   }
 
+  get floorArchiveURL() {
+    return this.origin + FLOOR_ARCHIVE;
+  }
+
+  serveFloorArchive(response) {
+    const headers = { "content-type": "application/json", "access-control-allow-origin": "*" };
+    if (!this.lastArchive) return void response.writeHead(404, headers).end();
+    response.writeHead(200, { ...headers, "content-length": this.lastArchive.length });
+    response.end(this.lastArchive);
+  }
+
   // A large file's URL as the archive gives it to the program and to curl.
   largeFileURL(name) {
     return `${this.origin}${LARGE_FILES}${encodeURIComponent(name)}`;
@@ -68,24 +83,31 @@ export class BenchService {
     let bytes = Buffer.from(await answer.arrayBuffer());
     const type = answer.headers.get("content-type") ?? "";
     if (type.includes("json") && bytes.length > 0) {
-      let text = bytes.toString("utf8").replaceAll(upstream, this.origin);
-      if (path.startsWith("/app_api/v1/archived_broadcasts.json") && answer.ok) {
-        let broadcasts = JSON.parse(text).archived_broadcasts;
-        if (size) broadcasts = grow(broadcasts, size);
-        for (const entry of broadcasts.filter((candidate) => largeFileIDs.includes(candidate.id)))
-          for (const file of entry.files.filter((candidate) => candidate.quality === "hd")) {
-            this.makeFile(fileName(file.file), largeFileBytes);
-            file.file = this.largeFileURL(fileName(file.file));
-          }
-        text = JSON.stringify({ archived_broadcasts: broadcasts });
-      }
-      bytes = Buffer.from(text);
+      const text = bytes.toString("utf8").replaceAll(upstream, this.origin);
+      const archive = path.startsWith("/app_api/v1/archived_broadcasts.json") && answer.ok;
+      bytes = archive ? this.grownArchive(text, { size, largeFileIDs, largeFileBytes }) : Buffer.from(text);
     }
     const out = {};
     for (const [name, value] of answer.headers)
       if (!["content-length", "content-encoding", "transfer-encoding", "connection"].includes(name)) out[name] = value;
     response.writeHead(answer.status, { ...out, "content-length": bytes.length });
     response.end(bytes);
+  }
+
+  // The same answer grown again comes from memory: at 50,000 entries growing it takes longer than
+  // the program's whole reload, and the floor gets it from memory too.
+  grownArchive(text, { size, largeFileIDs, largeFileBytes }) {
+    if (this.grownFrom === text) return this.lastArchive;
+    let broadcasts = JSON.parse(text).archived_broadcasts;
+    if (size) broadcasts = grow(broadcasts, size);
+    for (const entry of broadcasts.filter((candidate) => largeFileIDs.includes(candidate.id)))
+      for (const file of entry.files.filter((candidate) => candidate.quality === "hd")) {
+        this.makeFile(fileName(file.file), largeFileBytes);
+        file.file = this.largeFileURL(fileName(file.file));
+      }
+    this.grownFrom = text;
+    this.lastArchive = Buffer.from(JSON.stringify({ archived_broadcasts: broadcasts }));
+    return this.lastArchive;
   }
 
   // Sparse: reading it touches no disk, so the figures are the clients' own. Made once, so that

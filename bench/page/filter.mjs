@@ -1,4 +1,4 @@
-// The quick search of the archive list at 2,000 and 10,000 entries, in the real program: the
+// The quick search of the archive list at 2,000 to 50,000 entries, in the real program: the
 // archive comes from the service simulator grown to that size (bench-service.mjs), the program
 // signs in through its login form, and then, in the page, one character is typed into the search
 // field (value set and an "input" event dispatched) or taken out again. Timed in the page from the
@@ -22,21 +22,27 @@ const LETTERS = ["j", "p", "v", "x", "ü"];
 // No entry of the list is lower than this, so a list this many times as high holds them all.
 const LOWEST_ROW_PX = 60;
 
+const reloadOver = "return document.querySelector('.archive-list-refresh').dataset.loading !== 'true';";
+
 const KEYSTROKE = `
   const [text, done] = arguments;
   const input = document.querySelector(".archive-list-search input");
   const list = document.querySelector(".archive-list");
+  const reloading = () => document.querySelector(".archive-list-refresh").dataset.loading === "true";
   let start = 0;
+  let reloaded = reloading();
   const observer = new MutationObserver(() => {
     observer.disconnect();
     const rendered = performance.now();
     void document.body.offsetHeight;
     const laidOut = performance.now();
+    reloaded ||= reloading();
     requestAnimationFrame(() => done({
       rendered: rendered - start,
       laidOut: laidOut - start,
       mounted: document.querySelectorAll(".archive-item").length,
       listHeight: document.querySelector(".archive-list > ul").scrollHeight,
+      reloaded,
     }));
   });
   observer.observe(list, { childList: true, subtree: true, characterData: true, attributes: true });
@@ -66,14 +72,25 @@ async function measure(size) {
         return shown >= size * LOWEST_ROW_PX && shown;
       },
       `${size} entries in the list`,
-      120000,
+      300000,
     );
     for (let i = 0; i < keystrokes; i++) {
       const letter = LETTERS[i % LETTERS.length];
       const typed = await driven.session.executeAsync(KEYSTROKE, [letter]);
       const deleted = await driven.session.executeAsync(KEYSTROKE, [""]);
       if (typed.error || deleted.error) throw new Error(typed.error ?? deleted.error);
-      if (deleted.listHeight !== fullHeight) throw new Error(`the cleared search is ${deleted.listHeight} px high, not ${fullHeight}`);
+      // The list's five-minute reload can fall into a keystroke at 50,000 entries; such a pair
+      // measures the reload, so it is taken again once the reload is over.
+      if (typed.reloaded || deleted.reloaded) {
+        console.error(`${size} "${letter}": the archive reloaded meanwhile; again`);
+        await until(() => driven.session.execute(reloadOver), "the reload to end", 300000);
+        i--;
+        continue;
+      }
+      // Rows not yet laid out count with the last measured height of their kind, so the whole
+      // list's height may change when a row of another height is measured.
+      if (deleted.listHeight !== fullHeight)
+        console.error(`the cleared search is ${deleted.listHeight} px high, not ${fullHeight}`);
       narrowing.push(typed);
       widening.push(deleted);
       console.error(
@@ -101,6 +118,11 @@ for (const size of sizes) {
   const { narrowing, widening } = await measure(size);
   describe(`${size} entries, typing one letter`, narrowing);
   describe(`${size} entries, deleting it again`, widening);
-  const worst = Math.max(median(narrowing.map((r) => r.laidOut)), median(widening.map((r) => r.laidOut)));
-  console.log(`${size} entries, slower median: ${(worst / 16.7).toFixed(2)} frames of 16.7 ms (goal: under one frame)`);
+  const laidOut = (runs) => runs.map((r) => r.laidOut);
+  const worst = Math.max(median(laidOut(narrowing)), median(laidOut(widening)));
+  const worstP90 = Math.max(quantile(laidOut(narrowing), 0.9), quantile(laidOut(widening), 0.9));
+  console.log(
+    `${size} entries, slower median: ${(worst / 16.7).toFixed(2)} frames of 16.7 ms (goal: under one frame), ` +
+      `slower p90: ${(worstP90 / 16.7).toFixed(2)} frames (goal: under two)`,
+  );
 }

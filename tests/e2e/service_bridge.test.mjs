@@ -52,6 +52,22 @@ const FETCH = `
     return { status: head.status, statusText: head.statusText, body };
   })().then(done, (error) => done({ error: String(error) }));`;
 
+// Reads a body through the address of the app's origin that fetch_read_body names in stream mode;
+// then tries that address again, and the same id under another secret.
+const STREAM = `
+  const [url, done] = arguments;
+  const ipc = window.__MOVRA_IPC__;
+  (async () => {
+    const rid = await ipc.invoke("plugin:http|fetch",
+      { clientConfig: { method: "GET", url, headers: [], data: null } });
+    const head = await ipc.invoke("plugin:http|fetch_send", { rid });
+    const named = await ipc.invoke("plugin:http|fetch_read_body", { rid: head.rid, stream: true });
+    const body = await (await fetch(named.url)).text();
+    const again = (await fetch(named.url)).status;
+    const guessed = (await fetch(named.url.replace(/[^/]+$/, "0".repeat(64)))).status;
+    return { url: named.url, body, again, guessed };
+  })().then(done, (error) => done({ error: String(error) }));`;
+
 test("service requests go through the native bridge, bound by the HTTP scope", async () => {
   const session = await Session.open(driver, binary);
   try {
@@ -68,6 +84,14 @@ test("service requests go through the native bridge, bound by the HTTP scope", a
     const again = await session.executeAsync(FETCH, [`${origin.origin}/app_api/v1/channels.json`, []]);
     assert.equal(again.status, 200);
     assert.equal(seen.at(-1).headers.cookie, "s=1");
+
+    const streamed = await session.executeAsync(STREAM, [`${origin.origin}/app_api/v1/channels.json`]);
+    assert.match(streamed.url ?? streamed.error, /^\/\.plugin\/http\/body\/\d+\/[0-9a-f]{64}$/);
+    assert.deepEqual(
+      { body: streamed.body, again: streamed.again, guessed: streamed.guessed },
+      { body: JSON.stringify({ channels: [{ id: 1, name: "Das Erste" }] }), again: 404, guessed: 404 },
+      "a body is read once, and only under its own secret",
+    );
 
     const elsewhere = await session.executeAsync(FETCH, ["https://example.com/app_api/v1/channels.json", []]);
     assert.deepEqual(elsewhere, {

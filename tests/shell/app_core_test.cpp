@@ -1,4 +1,5 @@
 #include "shell/core/app_core.h"
+#include "shell/core/resource_stream.h"
 #include "shell/ipc/page_json.h"
 #include "test_app.h"
 
@@ -48,6 +49,33 @@ TEST(AppCore, RoutesOwnCommandsPluginsAndUnknownNames) {
     ASSERT_TRUE(answer) << c.command;
     EXPECT_EQ(answer->ok, c.ok) << c.command;
     EXPECT_EQ(answer->value, c.value) << c.command;
+  }
+}
+
+TEST(AppCore, NamesThePluginAndPathOfAnAppOriginResource) {
+  struct Case {
+    const char* url;
+    std::optional<std::pair<std::string, std::string>> resource;
+  };
+  const Case cases[] = {
+      {"movra://localhost/.plugin/http/body/7/abc", {{"http", "body/7/abc"}}},
+      {"http://movra.localhost/.plugin/http/body/7/abc?x=1#y", {{"http", "body/7/abc"}}},
+      {"movra://localhost/.plugin/http", {{"http", ""}}},
+      {"movra://localhost/.plugin//body", {{"", "body"}}},
+      {"movra://localhost/index.html", std::nullopt},
+      {"movra://localhost/", std::nullopt},
+      {"movra://localhost", std::nullopt},
+      {"movra://localhost/assets/.plugin/http/body", std::nullopt},
+      {"movra://localhost/?/.plugin/http/body", std::nullopt},
+      {"/.plugin/http/body", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    const auto found = shell::plugin_resource(c.url);
+    ASSERT_EQ(found.has_value(), c.resource.has_value()) << c.url;
+    if (found) {
+      EXPECT_EQ(found->plugin, c.resource->first) << c.url;
+      EXPECT_EQ(found->path, c.resource->second) << c.url;
+    }
   }
 }
 

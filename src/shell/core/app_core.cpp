@@ -112,6 +112,11 @@ void AppCore::route_plugin(Invoke& invoke) {
     responder.reject("command " + std::string(rest.substr(bar + 1)) + " not found");
 }
 
+std::unique_ptr<ResourceStream> AppCore::open_resource(const PluginResource& resource) {
+  Plugin* plugin = find_plugin(resource.plugin);
+  return plugin ? plugin->open_resource(resource.path) : nullptr;
+}
+
 Plugin* AppCore::find_plugin(std::string_view name) const {
   for (const auto& plugin : plugins_)
     if (plugin->name() == name)

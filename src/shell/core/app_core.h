@@ -47,6 +47,9 @@ public:
   // Routes a call to a plugin or to the program's command handler.
   void route(Invoke invoke);
 
+  // The plugin's body for an app-origin request that plugin_resource() names; null: 404.
+  std::unique_ptr<ResourceStream> open_resource(const PluginResource& resource);
+
 private:
   void route_plugin(Invoke& invoke);
   Plugin* find_plugin(std::string_view name) const;

@@ -1,4 +1,5 @@
 #include "shell/core/app_core.h"
+#include "shell/core/resource_stream.h"
 #include "shell/net/base64.h"
 #include "shell/plugins/http/http_plugin.h"
 #include "temp_dir.h"
@@ -10,6 +11,7 @@
 
 #include <atomic>
 #include <filesystem>
+#include <functional>
 #include <thread>
 
 namespace {
@@ -81,6 +83,7 @@ public:
   shell::Scope scope() const { return {{Json{{"url", url("/*")}}}, {}}; }
   const std::string& large() const { return large_; }
   bool slow_ended() const { return slow_ended_; }
+  void restart_slow() { slow_ended_ = false; }
 
 private:
   httplib::Server server_;
@@ -142,6 +145,36 @@ protected:
         return bytes;
       }
     }
+  }
+
+  // fetch_read_body in stream mode: the path below the plugin's resources that the URL names.
+  std::string open_stream(const Json& body_id) {
+    const Answer answer = call("fetch_read_body", {{"rid", body_id}, {"stream", true}}, {});
+    EXPECT_TRUE(answer.ok) << answer.value;
+    if (!answer.ok)
+      return {};
+    const auto resource =
+        shell::plugin_resource("movra://localhost" + answer.value["url"].get<std::string>());
+    EXPECT_TRUE(resource && resource->plugin == "http") << answer.value;
+    return resource ? resource->path : std::string();
+  }
+
+  // Reads a resource as the engine does, in reads of 64 KiB, until its end or a failure.
+  static std::string drain(shell::ResourceStream& stream, bool* failed = nullptr) {
+    std::string bytes;
+    for (;;) {
+      auto part = stream.read(64 * 1024);
+      bytes += part.bytes;
+      if (failed)
+        *failed = part.failed;
+      if (part.end || part.failed)
+        return bytes;
+    }
+  }
+
+  void wait_until_slow_ended() {
+    for (int i = 0; i < 500 && !service_.slow_ended(); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
 
   static std::string header(const Json& head, const std::string& name) {
@@ -298,6 +331,107 @@ TEST_F(HttpBridge, AbandonedBodiesAreFreed) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   EXPECT_TRUE(service_.slow_ended());
   EXPECT_FALSE(call("fetch_read_body", {{"rid", head.value["rid"]}}, {}).ok);
+}
+
+TEST_F(HttpBridge, GivesABodyWholeThroughItsResourceAndThenFreesIt) {
+  const Answer head = send("GET", service_.url("/large"), service_.scope());
+  ASSERT_TRUE(head.ok) << head.value;
+  const std::string path = open_stream(head.value["rid"]);
+  auto stream = plugin_->open_resource(path);
+  ASSERT_TRUE(stream);
+  EXPECT_EQ(drain(*stream), service_.large());
+  EXPECT_EQ(plugin_->open_bodies(), 1u) << "the body is freed when the engine lets go of it";
+  stream.reset();
+  EXPECT_EQ(plugin_->open_bodies(), 0u);
+}
+
+TEST_F(HttpBridge, GivesABodyResourceOnlyToItsSecretAndOnlyOnce) {
+  const Answer head = send("GET", service_.url("/json"), service_.scope());
+  ASSERT_TRUE(head.ok) << head.value;
+  const auto id = std::to_string(head.value["rid"].get<std::uint64_t>());
+  const std::string path = open_stream(head.value["rid"]);
+  const std::string secret = path.substr(path.rfind('/') + 1);
+  ASSERT_EQ(secret.size(), 64u);
+  std::string wrong = secret;
+  wrong[0] = wrong[0] == 'a' ? 'b' : 'a';
+  const std::string refused[] = {"body/" + id + "/" + wrong,
+                                 "body/" + id + "/",
+                                 "body/" + id,
+                                 "body/" + std::to_string(std::stoull(id) + 1) + "/" + secret,
+                                 "body/x" + id + "/" + secret,
+                                 "bodies/" + id + "/" + secret,
+                                 ""};
+  for (const auto& other : refused)
+    EXPECT_FALSE(plugin_->open_resource(other)) << other;
+
+  EXPECT_FALSE(call("fetch_read_body", {{"rid", head.value["rid"]}}, {}).ok)
+      << "a body given as a stream is not also read in chunks";
+  EXPECT_FALSE(call("fetch_read_body", {{"rid", head.value["rid"]}, {"stream", true}}, {}).ok)
+      << "nor given a second secret";
+  auto stream = plugin_->open_resource(path);
+  ASSERT_TRUE(stream);
+  EXPECT_FALSE(plugin_->open_resource(path)) << "a body is taken once";
+  EXPECT_EQ(drain(*stream), R"({"ua":""})");
+}
+
+// Whichever way the page or the engine lets go of a body, its memory and its transfer go.
+TEST_F(HttpBridge, CancelledOrUnreadBodyResourcesAreFreed) {
+  struct Case {
+    const char* how;
+    std::function<void(const Json& body_id, std::unique_ptr<shell::ResourceStream>&)> let_go;
+  };
+  const Case cases[] = {
+      {"the engine drops it half read",
+       [](const Json&, std::unique_ptr<shell::ResourceStream>& stream) {
+         EXPECT_FALSE(stream->read(10).bytes.empty());
+         stream.reset();
+       }},
+      {"the engine abandons a waiting read",
+       [](const Json&, std::unique_ptr<shell::ResourceStream>& stream) {
+         std::thread abandon([&] {
+           std::this_thread::sleep_for(std::chrono::milliseconds(50));
+           stream->abandon();
+         });
+         bool failed = false;
+         drain(*stream, &failed);
+         abandon.join();
+         EXPECT_TRUE(failed) << "a body cut short is not given as whole";
+         stream.reset();
+       }},
+      {"the page cancels it while the engine reads",
+       [this](const Json& body_id, std::unique_ptr<shell::ResourceStream>& stream) {
+         EXPECT_TRUE(call("fetch_cancel_body", {{"rid", body_id}}, {}).ok);
+         EXPECT_EQ(plugin_->open_bodies(), 0u);
+         bool failed = false;
+         drain(*stream, &failed);
+         EXPECT_TRUE(failed) << "a body cut short is not given as whole";
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.how);
+    service_.restart_slow();
+    const Answer head = send("GET", service_.url("/slow"), service_.scope());
+    ASSERT_TRUE(head.ok) << head.value;
+    auto stream = plugin_->open_resource(open_stream(head.value["rid"]));
+    ASSERT_TRUE(stream);
+    c.let_go(head.value["rid"], stream);
+    EXPECT_EQ(plugin_->open_bodies(), 0u);
+    wait_until_slow_ended();
+    EXPECT_TRUE(service_.slow_ended()) << "the server still streams to a freed body";
+  }
+}
+
+TEST_F(HttpBridge, AbandonedBodyResourcesAreFreed) {
+  plugin_ = std::make_unique<shell::http::HttpPlugin>(jar_, std::chrono::milliseconds(50));
+  plugin_->initialize(app_.handle(), Json());
+  const Answer head = send("GET", service_.url("/slow"), service_.scope());
+  ASSERT_TRUE(head.ok);
+  const std::string path = open_stream(head.value["rid"]);
+  EXPECT_EQ(plugin_->open_bodies(), 1u);
+  wait_until_slow_ended();
+  EXPECT_TRUE(service_.slow_ended());
+  EXPECT_EQ(plugin_->open_bodies(), 0u) << "a body opened for a stream that never came";
+  EXPECT_FALSE(plugin_->open_resource(path));
 }
 
 } // namespace

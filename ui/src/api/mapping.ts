@@ -1,3 +1,4 @@
+import { nextTask } from "../shell/nextTask";
 import type { Broadcast, Channel, Genre, Image, ImageVersion, RecordingFile, Role } from "./records";
 
 // The service's objects as they arrive. Its numbers sometimes come as numeric text and its flags
@@ -74,6 +75,21 @@ export function toRecords<T>(list: readonly unknown[], toRecord: (value: unknown
     } catch (error) {
       console.warn("Eintrag der Antwort des Dienstes übersprungen:", error, value);
     }
+  }
+  return records;
+}
+
+// The same for a long list, some hundreds of records per task, so that input is handled between
+// them.
+export async function toRecordsInSlices<T>(
+  list: readonly unknown[],
+  toRecord: (value: unknown) => T,
+  perTask = 500,
+): Promise<T[]> {
+  const records: T[] = [];
+  for (let start = 0; start < list.length; start += perTask) {
+    if (start > 0) await nextTask();
+    records.push(...toRecords(list.slice(start, start + perTask), toRecord));
   }
   return records;
 }

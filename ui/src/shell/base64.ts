@@ -1,4 +1,4 @@
-// btoa/atob work on "binary strings"; these keep the bytes exact for any content.
+// btoa works on "binary strings"; this keeps the bytes exact for any content.
 
 export function bytesToBase64(bytes: Uint8Array): string {
   let binary = "";
@@ -7,11 +7,4 @@ export function bytesToBase64(bytes: Uint8Array): string {
     binary += String.fromCharCode(...bytes.subarray(start, start + step));
   }
   return btoa(binary);
-}
-
-export function base64ToBytes(text: string): Uint8Array {
-  const binary = atob(text);
-  const bytes = new Uint8Array(binary.length);
-  for (let index = 0; index < binary.length; index++) bytes[index] = binary.charCodeAt(index);
-  return bytes;
 }

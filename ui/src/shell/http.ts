@@ -1,4 +1,5 @@
-import { base64ToBytes, bytesToBase64 } from "./base64";
+import { bytesToBase64 } from "./base64";
+import { parseJson } from "./jsonInSlices";
 import { invoke } from "./ipc";
 
 export interface HttpRequestInit {
@@ -27,9 +28,8 @@ interface SentRequest {
   rid: number;
 }
 
-interface BodyChunk {
-  data: string;
-  done: boolean;
+interface BodyStream {
+  url: string;
 }
 
 // Sends the request from the native side, so it is bound by the page's HTTP scope rather than by
@@ -73,29 +73,48 @@ function bridgeResponse(sent: SentRequest, signal: AbortSignal | undefined): Htt
     headers: responseHeaders(sent.headers),
     bytes,
     text,
-    json: async () => JSON.parse(await text()) as unknown,
+    json: async () => parseJson(await bytes()),
   };
 }
 
+// The native side names an address of the app's own origin that gives the body whole, as the
+// bytes arrive; only this document learns it, and the body can be taken there once. The engine
+// reads it as it reads any answer, which is far cheaper than text in script messages.
 async function readBody(rid: number, signal: AbortSignal | undefined): Promise<Uint8Array> {
-  const chunks: Uint8Array[] = [];
-  for (;;) {
-    const chunk = await untilAborted(invoke<BodyChunk>("plugin:http|fetch_read_body", { rid }), signal, () =>
-      cancel("plugin:http|fetch_cancel_body", rid),
-    );
-    if (chunk.data) chunks.push(base64ToBytes(chunk.data));
-    if (chunk.done) return concatenate(chunks);
+  const cancelBody = () => cancel("plugin:http|fetch_cancel_body", rid);
+  const { url } = await untilAborted(
+    invoke<BodyStream>("plugin:http|fetch_read_body", { rid, stream: true }),
+    signal,
+    cancelBody,
+  );
+  try {
+    const response = await untilAborted(fetch(url, { signal }), signal, cancelBody);
+    if (!response.ok || !response.body) throw new Error(`status ${response.status}`);
+    return await untilAborted(collected(response.body), signal, cancelBody);
+  } catch (error) {
+    if (signal?.aborted) throw abortReason(signal);
+    console.warn("Antwort des Dienstes nicht gelesen:", error);
+    throw new Error("Die Antwort des Dienstes kam nicht vollständig an.");
   }
 }
 
-function concatenate(chunks: Uint8Array[]): Uint8Array {
-  const whole = new Uint8Array(chunks.reduce((length, chunk) => length + chunk.length, 0));
-  let offset = 0;
-  for (const chunk of chunks) {
-    whole.set(chunk, offset);
-    offset += chunk.length;
+// The body's pieces as they arrive, each copied in its own task: arrayBuffer() would join them
+// all in one, which takes a fifth of a second at 15 MB.
+async function collected(body: ReadableStream<Uint8Array>): Promise<Uint8Array> {
+  const reader = body.getReader();
+  let whole = new Uint8Array(1 << 16);
+  let length = 0;
+  for (;;) {
+    const { done, value } = await reader.read();
+    if (done) return whole.subarray(0, length);
+    if (length + value.length > whole.length) {
+      const larger = new Uint8Array(Math.max(2 * whole.length, length + value.length));
+      larger.set(whole.subarray(0, length));
+      whole = larger;
+    }
+    whole.set(value, length);
+    length += value.length;
   }
-  return whole;
 }
 
 function responseHeaders(pairs: [string, string][]): Headers {

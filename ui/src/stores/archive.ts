@@ -1,6 +1,6 @@
 import { ApiError } from "../api/apiError";
 import { listField } from "../api/answerFields";
-import { toBroadcast, toRecords } from "../api/mapping";
+import { toBroadcast, toRecordsInSlices } from "../api/mapping";
 import type { Broadcast } from "../api/records";
 import { deleteArchive, getArchive } from "../api/serviceClient";
 import { createStore } from "zustand/vanilla";
@@ -56,7 +56,7 @@ export const archiveStore = createStore<ArchiveState>()((set, get) => ({
     };
     set({ loading: true, lastUpdate: Date.now() });
     try {
-      const items = toRecords(listField(await getArchive(), "archived_broadcasts"), toBroadcast);
+      const items = await toRecordsInSlices(listField(await getArchive(), "archived_broadcasts"), toBroadcast);
       if (isStale()) return;
       set({
         items,

@@ -1,14 +1,19 @@
 import type { Broadcast } from "../api/records";
 
 export function recordedNewestFirst(broadcasts: readonly Broadcast[]): Broadcast[] {
-  return broadcasts.filter((broadcast) => broadcast.recorded).sort((a, b) => byStart(b, a));
+  return byStart(broadcasts.filter((broadcast) => broadcast.recorded), -1);
 }
 
 export function scheduledOldestFirst(broadcasts: readonly Broadcast[]): Broadcast[] {
-  return broadcasts.filter((broadcast) => !broadcast.recorded).sort(byStart);
+  return byStart(broadcasts.filter((broadcast) => !broadcast.recorded), 1);
 }
 
-// An unreadable start time compares equal to everything, so it keeps its place in the list.
-function byStart(a: Broadcast, b: Broadcast): number {
-  return Date.parse(a.startsAt) - Date.parse(b.startsAt) || 0;
+// Each start time is read once, not at every comparison: a list of thousands takes some hundred
+// thousand comparisons. An unreadable start time compares equal to everything, so it keeps its
+// place in the list.
+function byStart(broadcasts: Broadcast[], direction: 1 | -1): Broadcast[] {
+  const starts = broadcasts.map((broadcast) => Date.parse(broadcast.startsAt));
+  const order = broadcasts.map((_, index) => index);
+  order.sort((a, b) => direction * (starts[a] - starts[b]) || 0);
+  return order.map((index) => broadcasts[index]);
 }

@@ -1,5 +1,5 @@
 import { describe, expect, it, vi } from "vitest";
-import { toBroadcast, toChannel, toImage, toRecords } from "../../src/api/mapping";
+import { toBroadcast, toChannel, toImage, toRecords, toRecordsInSlices } from "../../src/api/mapping";
 
 const emptyImage = { id: null, description: null, fallback: false, versions: [] };
 
@@ -153,6 +153,14 @@ describe("odd service answers", () => {
     const records = toRecords([{ ...required, ...keys }, { ...required, id: 8 }], toBroadcast);
     expect(records.map((broadcast) => broadcast.id)).toEqual([8]);
     expect(warn).toHaveBeenCalledOnce();
+  });
+
+  it.each([1, 2, 3, 7])("maps a list in runs of %i as in one go, leaving out the same records", async (perTask) => {
+    vi.spyOn(console, "warn").mockImplementation(() => undefined);
+    const list = [1, 2, "x", 4, 5, null, 7].map((id) => (typeof id === "number" ? { ...required, id } : id));
+    const records = await toRecordsInSlices(list, toBroadcast, perTask);
+    expect(records.map((broadcast) => broadcast.id)).toEqual([1, 2, 4, 5, 7]);
+    expect(records).toEqual(toRecords(list, toBroadcast));
   });
 
   it("lists every entry of an archive with odd but usable numbers and flags", () => {

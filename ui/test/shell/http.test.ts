@@ -1,4 +1,4 @@
-import { beforeEach, describe, expect, it } from "vitest";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { httpFetch } from "../../src/shell/http";
 import { deferred, installFakeBridge, type FakeBridge } from "../support/fakeBridge";
 
@@ -6,6 +6,11 @@ let bridge: FakeBridge;
 
 beforeEach(() => {
   bridge = installFakeBridge();
+});
+
+afterEach(() => {
+  vi.unstubAllGlobals();
+  vi.restoreAllMocks();
 });
 
 function answerRequest(rid = 7) {
@@ -40,14 +45,7 @@ describe("httpFetch", () => {
     expect(bridge.argsOf("plugin:http|fetch_send")).toEqual([{ rid: 7 }, { rid: 7 }]);
   });
 
-  it("reassembles the body from its chunks, also where a chunk ends inside a character", async () => {
-    // "ä" is two bytes; the first chunk ends after the first of them.
-    const chunks = [
-      { data: btoa('{"a":"'), done: false },
-      { data: btoa("\xc3"), done: false },
-      { data: btoa('\xa4"}'), done: false },
-      { data: "", done: true },
-    ];
+  it("reads the body whole from the address the native side names, as UTF-8", async () => {
     answerRequest();
     bridge.handle("plugin:http|fetch_send", () => ({
       status: 200,
@@ -60,7 +58,9 @@ describe("httpFetch", () => {
       ],
       rid: 9,
     }));
-    bridge.handle("plugin:http|fetch_read_body", () => chunks.shift());
+    bridge.handle("plugin:http|fetch_read_body", () => ({ url: "/.plugin/http/body/9/s3cr3t" }));
+    const fetched = vi.fn(async () => new Response(new TextEncoder().encode('{"a":"ä"}')));
+    vi.stubGlobal("fetch", fetched);
 
     const response = await httpFetch("https://svc.test/start");
 
@@ -74,7 +74,43 @@ describe("httpFetch", () => {
     expect(response.headers.get("x-many")).toBe("1, 2");
     expect(await response.json()).toEqual({ a: "ä" });
     expect(await response.text()).toBe('{"a":"ä"}');
-    expect(bridge.argsOf("plugin:http|fetch_read_body")).toEqual(Array(4).fill({ rid: 9 }));
+    expect(bridge.argsOf("plugin:http|fetch_read_body")).toEqual([{ rid: 9, stream: true }]);
+    expect(fetched).toHaveBeenCalledTimes(1);
+    expect(fetched.mock.calls[0]).toEqual(["/.plugin/http/body/9/s3cr3t", { signal: undefined }]);
+  });
+
+  it("joins a body that arrives in many pieces, a character cut between two of them", async () => {
+    const text = `{"a":"${"x".repeat(70_000)}ä${"y".repeat(200_000)}"}`;
+    const bytes = new TextEncoder().encode(text);
+    const cut = bytes.indexOf(0xc3) + 1;
+    const pieces = [bytes.subarray(0, 5), bytes.subarray(5, cut), bytes.subarray(cut, cut + 1), bytes.subarray(cut + 1)];
+    answerRequest();
+    bridge.handle("plugin:http|fetch_send", () => ({ status: 200, statusText: "OK", url: "u", headers: [], rid: 9 }));
+    bridge.handle("plugin:http|fetch_read_body", () => ({ url: "/.plugin/http/body/9/s" }));
+    vi.stubGlobal("fetch", async () => new Response(new ReadableStream({ pull: (c) => (pieces.length ? c.enqueue(pieces.shift()) : c.close()) })));
+
+    const response = await httpFetch("https://svc.test/");
+
+    expect(await response.text()).toBe(text);
+  });
+
+  it.each([
+    ["the engine cannot load it", () => Promise.reject(new TypeError("Load failed"))],
+    ["the address is refused", () => Promise.resolve(new Response(null, { status: 404 }))],
+    [
+      "the body breaks off",
+      () => Promise.resolve(new Response(new ReadableStream({ pull: (controller) => controller.error(new TypeError("x")) }))),
+    ],
+  ])("reports a body that did not arrive whole when %s", async (_, fetched) => {
+    answerRequest();
+    bridge.handle("plugin:http|fetch_send", () => ({ status: 200, statusText: "OK", url: "u", headers: [], rid: 9 }));
+    bridge.handle("plugin:http|fetch_read_body", () => ({ url: "/.plugin/http/body/9/s" }));
+    vi.stubGlobal("fetch", fetched);
+    vi.spyOn(console, "warn").mockImplementation(() => undefined);
+
+    const response = await httpFetch("https://svc.test/");
+
+    await expect(response.bytes()).rejects.toThrow("Die Antwort des Dienstes kam nicht vollständig an.");
   });
 
   it.each([199, 300, 404])("reports status %i as not ok", async (status) => {
@@ -117,26 +153,24 @@ describe("httpFetch", () => {
   });
 
   it("cancels the body when the signal fires while it is read", async () => {
-    const secondChunk = deferred<unknown>();
-    const chunks = [{ data: btoa("part"), done: false }];
     answerRequest(7);
-    bridge.handle("plugin:http|fetch_send", () => ({
-      status: 200,
-      statusText: "OK",
-      url: "u",
-      headers: [],
-      rid: 9,
-    }));
-    bridge.handle("plugin:http|fetch_read_body", () => chunks.shift() ?? secondChunk.promise);
+    bridge.handle("plugin:http|fetch_send", () => ({ status: 200, statusText: "OK", url: "u", headers: [], rid: 9 }));
+    bridge.handle("plugin:http|fetch_read_body", () => ({ url: "/.plugin/http/body/9/s" }));
     bridge.handle("plugin:http|fetch_cancel_body", () => null);
+    let fetchSignal: AbortSignal | undefined;
+    vi.stubGlobal("fetch", (_url: string, init: RequestInit) => {
+      fetchSignal = init.signal ?? undefined;
+      return new Promise(() => undefined);
+    });
     const controller = new AbortController();
 
     const response = await httpFetch("https://svc.test/", { signal: controller.signal });
     const text = response.text();
-    await waitFor(() => bridge.argsOf("plugin:http|fetch_read_body").length === 2);
+    await waitFor(() => fetchSignal !== undefined);
     controller.abort();
 
     await expect(text).rejects.toMatchObject({ name: "AbortError" });
+    expect(fetchSignal?.aborted).toBe(true);
     expect(bridge.argsOf("plugin:http|fetch_cancel_body")).toEqual([{ rid: 9 }]);
     expect(bridge.argsOf("plugin:http|fetch_cancel")).toEqual([]);
   });

@@ -1,3 +1,4 @@
+import { vi } from "vitest";
 import type { FakeBridge } from "./fakeBridge";
 
 export interface ServiceRequest {
@@ -16,12 +17,12 @@ export interface ServiceAnswer {
 
 export type Responder = (request: ServiceRequest) => ServiceAnswer | Promise<ServiceAnswer>;
 
-// Answers the HTTP bridge's commands the way the native side does, body in chunks of
-// `chunkSize` bytes, so that callers go through the real request path.
-export function serveHttp(bridge: FakeBridge, respond: Responder, chunkSize = 4): ServiceRequest[] {
+// Answers the HTTP bridge's commands the way the native side does, and the page's fetch of the
+// address that gives a body, so that callers go through the real request path.
+export function serveHttp(bridge: FakeBridge, respond: Responder): ServiceRequest[] {
   const requests: ServiceRequest[] = [];
   const pending = new Map<number, ServiceRequest>();
-  const bodies = new Map<number, Uint8Array>();
+  const bodies = new Map<number, Uint8Array<ArrayBuffer>>();
   let nextRid = 100;
   bridge.handle("plugin:http|fetch", ({ clientConfig }) => {
     const config = clientConfig as {
@@ -54,21 +55,18 @@ export function serveHttp(bridge: FakeBridge, respond: Responder, chunkSize = 4)
       rid: bodyRid,
     };
   });
-  bridge.handle("plugin:http|fetch_read_body", ({ rid }) => {
-    const rest = bodies.get(rid as number)!;
-    const chunk = rest.subarray(0, chunkSize);
-    bodies.set(rid as number, rest.subarray(chunkSize));
-    return { data: toBase64(chunk), done: rest.length <= chunkSize };
+  bridge.handle("plugin:http|fetch_read_body", ({ rid }) => ({ url: `/.plugin/http/body/${rid}/secret` }));
+  vi.stubGlobal("fetch", async (url: string) => {
+    const rid = Number(/^\/\.plugin\/http\/body\/(\d+)\/secret$/.exec(url)?.[1]);
+    const body = bodies.get(rid);
+    bodies.delete(rid);
+    return body ? new Response(body) : new Response(null, { status: 404 });
   });
   return requests;
 }
 
 export function json(value: unknown, status = 200): ServiceAnswer {
   return { status, body: JSON.stringify(value) };
-}
-
-function toBase64(bytes: Uint8Array): string {
-  return btoa(String.fromCharCode(...bytes));
 }
 
 function fromBase64(text: string): Uint8Array {

@@ -1,8 +1,11 @@
 #include "shell/platform/gtk/gtk.web_context.h"
 
 #include "shell/assets/asset_protocol.h"
+#include "shell/core/app_core.h"
 #include "shell/core/app_dirs.h"
 #include "shell/core/context.h"
+#include "shell/core/resource_stream.h"
+#include "shell/platform/gtk/gtk.resource_stream.h"
 #include "shell/runtime/runtime.h"
 
 #include <sys/stat.h>
@@ -24,19 +27,34 @@ std::string private_folder(const std::filesystem::path& path) {
 
 using SchemeRequest = std::shared_ptr<WebKitURISchemeRequest>;
 
-void finish(const SchemeRequest& request, const AssetResponse& answer) {
-  GBytes* bytes = g_bytes_new(answer.body.data(), answer.body.size());
-  GObjectPtr<GInputStream> stream(g_memory_input_stream_new_from_bytes(bytes));
-  g_bytes_unref(bytes);
-  GObjectPtr<WebKitURISchemeResponse> response(
-      webkit_uri_scheme_response_new(stream.get(), static_cast<gint64>(answer.body.size())));
-  webkit_uri_scheme_response_set_status(response.get(), static_cast<guint>(answer.status), nullptr);
-  webkit_uri_scheme_response_set_content_type(response.get(), answer.content_type.c_str());
+void finish(const SchemeRequest& request, GInputStream* stream, gint64 length, int status,
+            const std::string& content_type) {
+  GObjectPtr<WebKitURISchemeResponse> response(webkit_uri_scheme_response_new(stream, length));
+  webkit_uri_scheme_response_set_status(response.get(), static_cast<guint>(status), nullptr);
+  webkit_uri_scheme_response_set_content_type(response.get(), content_type.c_str());
   SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
   soup_message_headers_append(headers, "Access-Control-Allow-Origin",
                               std::string(kAppOrigin).c_str());
   webkit_uri_scheme_response_set_http_headers(response.get(), headers);
   webkit_uri_scheme_request_finish_with_response(request.get(), response.get());
+}
+
+void finish(const SchemeRequest& request, const AssetResponse& answer) {
+  GBytes* bytes = g_bytes_new(answer.body.data(), answer.body.size());
+  GObjectPtr<GInputStream> stream(g_memory_input_stream_new_from_bytes(bytes));
+  g_bytes_unref(bytes);
+  finish(request, stream.get(), static_cast<gint64>(answer.body.size()), answer.status,
+         answer.content_type);
+}
+
+// A plugin's body goes out as it is made; its length is not known beforehand.
+void finish(const SchemeRequest& request, std::unique_ptr<ResourceStream> body) {
+  if (!body) {
+    finish(request, AssetResponse{404, "text/plain", {}});
+    return;
+  }
+  GObjectPtr<GInputStream> stream(resource_input_stream(std::move(body)));
+  finish(request, stream.get(), -1, 200, "application/octet-stream");
 }
 
 } // namespace
@@ -71,6 +89,10 @@ void WebContext::handle_scheme_request(WebKitURISchemeRequest* raw, gpointer app
   const AppHandle app = *static_cast<AppHandle*>(app_pointer);
   SchemeRequest request(WEBKIT_URI_SCHEME_REQUEST(g_object_ref(raw)), GObjectUnref());
   std::string url = webkit_uri_scheme_request_get_uri(raw);
+  if (const auto resource = plugin_resource(url)) {
+    finish(request, app.core().open_resource(*resource));
+    return;
+  }
   app.runtime().spawn([app, request = std::move(request), url = std::move(url)]() mutable {
     auto answer = std::make_shared<AssetResponse>(
         resolve_asset_request(*app.context().assets, url, kAppOrigin));

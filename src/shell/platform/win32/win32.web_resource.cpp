@@ -1,6 +1,8 @@
 #include "shell/platform/win32/win32.web_resource.h"
 
 #include "shell/assets/asset_protocol.h"
+#include "shell/core/app_core.h"
+#include "shell/core/context.h"
 #include "shell/platform/win32/win32.origin.h"
 
 namespace shell::win32 {
@@ -29,8 +31,18 @@ WebResourceAnswer answer_web_resource(const EmbeddedAssets& assets, std::string_
   return answer;
 }
 
+WebResourceAnswer answer_app_request(AppHandle app, std::string_view url) {
+  const auto resource = plugin_resource(url);
+  if (!resource)
+    return answer_web_resource(*app.context().assets, url);
+  auto stream = app.core().open_resource(*resource);
+  if (!stream)
+    return {404, L"Not Found", headers_for("text/plain"), {}, nullptr};
+  return {200, L"OK", headers_for("application/octet-stream"), {}, std::move(stream)};
+}
+
 WebResourceAnswer failed_web_resource() {
-  return {500, L"Internal Server Error", headers_for("text/plain"), {}};
+  return {500, L"Internal Server Error", headers_for("text/plain"), {}, nullptr};
 }
 
 } // namespace shell::win32

@@ -6,6 +6,7 @@
 #include "shell/platform/win32/win32.loader.h"
 #include "shell/platform/win32/win32.origin.h"
 #include "shell/platform/win32/win32.page_scripts.h"
+#include "shell/platform/win32/win32.resource_stream.h"
 #include "shell/platform/win32/win32.user_agent.h"
 #include "shell/platform/win32/win32.web_resource.h"
 #include "shell/runtime/runtime.h"
@@ -212,9 +213,8 @@ HRESULT WebView::serve_assets() {
             std::move(args), std::move(deferral));
         const AppHandle app = app_;
         app.runtime().spawn([this, app, pending, url = std::move(url)] {
-          auto answer =
-              std::make_shared<WebResourceAnswer>(answer_web_resource(*app.context().assets, url));
-          app.post_to_main([this, pending, answer] { respond(*pending, *answer); });
+          auto answer = std::make_shared<WebResourceAnswer>(answer_app_request(app, url));
+          app.post_to_main([this, pending, answer] { respond(*pending, std::move(*answer)); });
         });
         return S_OK;
       });
@@ -320,9 +320,9 @@ void WebView::watch_processes() {
   view_->add_NavigationCompleted(completed.get(), &token);
 }
 
-void WebView::respond(PendingRequest& pending, const WebResourceAnswer& answer) {
+void WebView::respond(PendingRequest& pending, WebResourceAnswer answer) {
   auto [args, deferral] = std::move(pending);
-  auto response = make_response(answer);
+  auto response = make_response(std::move(answer));
   if (!response)
     response = make_response(failed_web_resource());
   if (response)
@@ -330,16 +330,17 @@ void WebView::respond(PendingRequest& pending, const WebResourceAnswer& answer) 
   deferral->Complete();
 }
 
-// An answer without a body goes without a stream, so that the failure answer needs no memory
-// stream, whose making may be what failed. The documentation does not say whether a null stream
-// is taken; assumed: it is, as a response without a body.
-ComPtr<ICoreWebView2WebResourceResponse> WebView::make_response(const WebResourceAnswer& answer) {
+// An answer without a body goes without a stream, so that the failure answer needs no stream,
+// whose making may be what failed. The documentation does not say whether a null stream is
+// taken; assumed: it is, as a response without a body. WebView2 reads the stream on a thread of
+// its own, so it is one that may be used there (see make_resource_stream).
+ComPtr<ICoreWebView2WebResourceResponse> WebView::make_response(WebResourceAnswer answer) {
   ComPtr<IStream> body;
-  if (!answer.body.empty()) {
-    body = ComPtr<IStream>::adopt(
-        SHCreateMemStream(answer.body.data(), static_cast<UINT>(answer.body.size())));
-    if (!body)
-      return {};
+  if (answer.stream) {
+    body = make_resource_stream(std::move(answer.stream));
+  } else if (!answer.body.empty()) {
+    const auto length = answer.body.size();
+    body = make_resource_stream(bytes_resource(std::move(answer.body)), length);
   }
   ComPtr<ICoreWebView2WebResourceResponse> response;
   if (FAILED(environment_->CreateWebResourceResponse(body.get(), answer.status,

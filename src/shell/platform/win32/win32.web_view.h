@@ -59,8 +59,8 @@ private:
       std::pair<ComPtr<ICoreWebView2WebResourceRequestedEventArgs>, ComPtr<ICoreWebView2Deferral>>;
 
   HRESULT serve_assets();
-  void respond(PendingRequest& pending, const WebResourceAnswer& answer);
-  ComPtr<ICoreWebView2WebResourceResponse> make_response(const WebResourceAnswer& answer);
+  void respond(PendingRequest& pending, WebResourceAnswer answer);
+  ComPtr<ICoreWebView2WebResourceResponse> make_response(WebResourceAnswer answer);
   void connect_bridge();
   void add_page_scripts();
   void navigate_to_start_page();

@@ -28,7 +28,18 @@ void BodyStream::fail(std::string message) {
 
 BodyStream::Chunk BodyStream::pop(std::size_t max_bytes) {
   std::unique_lock lock(mutex_);
-  changed_.wait(lock, [&] { return closed_ || finished_ || !chunks_.empty(); });
+  changed_.wait(lock, [&] { return ready(); });
+  return take(max_bytes);
+}
+
+std::optional<BodyStream::Chunk> BodyStream::try_pop(std::size_t max_bytes) {
+  std::lock_guard lock(mutex_);
+  if (!ready())
+    return std::nullopt;
+  return take(max_bytes);
+}
+
+BodyStream::Chunk BodyStream::take(std::size_t max_bytes) {
   Chunk chunk;
   while (!chunks_.empty() && chunk.data.size() < max_bytes) {
     std::string& front = chunks_.front();
@@ -42,6 +53,9 @@ BodyStream::Chunk BodyStream::pop(std::size_t max_bytes) {
   if (chunks_.empty() && (finished_ || closed_)) {
     chunk.done = true;
     chunk.error = error_;
+    // A body closed before its end is cut short; a reader must not take it for the whole.
+    if (!finished_)
+      chunk.error = "the body was cancelled";
   }
   changed_.notify_all();
   return chunk;

@@ -30,9 +30,14 @@ public:
 
   // Reader side: blocks until bytes, the end or a failure are there.
   Chunk pop(std::size_t max_bytes);
+  // What pop() would give at once; nothing when it would wait.
+  std::optional<Chunk> try_pop(std::size_t max_bytes);
   void close();
 
 private:
+  bool ready() const { return closed_ || finished_ || !chunks_.empty(); }
+  Chunk take(std::size_t max_bytes);
+
   std::mutex mutex_;
   std::condition_variable changed_;
   std::deque<std::string> chunks_;

@@ -1,5 +1,6 @@
 #include "shell/plugins/http/fetch_registry.h"
 
+#include "shell/core/invoke_key.h"
 #include "shell/runtime/runtime.h"
 
 namespace shell::http {
@@ -45,14 +46,14 @@ bool FetchRegistry::cancel_request(std::uint64_t id) {
 std::uint64_t FetchRegistry::add_body(std::shared_ptr<BodyStream> body, CancelToken token) {
   std::lock_guard lock(mutex_);
   const auto id = next_id_++;
-  bodies_.emplace(id, Body{std::move(body), std::move(token), Clock::now()});
+  bodies_.emplace(id, Body{std::move(body), std::move(token), Clock::now(), 0, {}});
   return id;
 }
 
 std::shared_ptr<BodyStream> FetchRegistry::begin_read(std::uint64_t id) {
   std::lock_guard lock(mutex_);
   const auto found = bodies_.find(id);
-  if (found == bodies_.end())
+  if (found == bodies_.end() || !found->second.stream_secret.empty())
     return nullptr;
   ++found->second.readers;
   found->second.touched = Clock::now();
@@ -78,6 +79,31 @@ bool FetchRegistry::cancel_body(std::uint64_t id) {
   close(found->second);
   bodies_.erase(found);
   return true;
+}
+
+std::optional<std::string> FetchRegistry::open_stream(std::uint64_t id) {
+  std::lock_guard lock(mutex_);
+  const auto found = bodies_.find(id);
+  if (found == bodies_.end() || found->second.readers > 0 || !found->second.stream_secret.empty())
+    return std::nullopt;
+  found->second.stream_secret = make_invoke_key();
+  found->second.touched = Clock::now();
+  return found->second.stream_secret;
+}
+
+std::shared_ptr<BodyStream> FetchRegistry::take_stream(std::uint64_t id, std::string_view secret) {
+  std::lock_guard lock(mutex_);
+  const auto found = bodies_.find(id);
+  if (found == bodies_.end() || found->second.readers > 0 || found->second.stream_secret.empty() ||
+      !is_invoke_key(secret, found->second.stream_secret))
+    return nullptr;
+  found->second.readers = 1;
+  return found->second.stream;
+}
+
+std::size_t FetchRegistry::body_count() {
+  std::lock_guard lock(mutex_);
+  return bodies_.size();
 }
 
 void FetchRegistry::close(Body& body) {

@@ -13,6 +13,8 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
+#include <string_view>
 
 namespace shell {
 class Runtime;
@@ -45,10 +47,20 @@ public:
   bool cancel_request(std::uint64_t id);
 
   std::uint64_t add_body(std::shared_ptr<BodyStream> body, CancelToken token);
-  // Marks the body as being read; nothing when the id is unknown.
+  // Marks the body as being read; nothing when the id is unknown or the body is given as a stream.
   std::shared_ptr<BodyStream> begin_read(std::uint64_t id);
   void end_read(std::uint64_t id, bool finished);
   bool cancel_body(std::uint64_t id);
+
+  // Gives a body as one stream instead of in reads: the secret that take_stream() then asks for,
+  // so that only the one who opened it can take it. Nothing when the id is unknown or the body is
+  // already read either way. Until taken, it is freed like a body nobody reads.
+  std::optional<std::string> open_stream(std::uint64_t id);
+  // The opened body, once; cancel_body() frees it, whether it was read to its end or not.
+  std::shared_ptr<BodyStream> take_stream(std::uint64_t id, std::string_view secret);
+
+  // The bodies held for the page: those not yet read to their end, cancelled or freed.
+  std::size_t body_count();
 
   // Frees what was abandoned; the runtime calls it periodically once started.
   void sweep(Clock::time_point now);
@@ -65,6 +77,7 @@ private:
     CancelToken token;
     Clock::time_point touched;
     int readers = 0;
+    std::string stream_secret;
   };
 
   static void close(Body& body);

@@ -3,11 +3,13 @@
 #include "shell/core/app_dirs.h"
 #include "shell/core/context.h"
 #include "shell/net/base64.h"
+#include "shell/plugins/http/body_resource.h"
 #include "shell/plugins/http/url_scope.h"
 #include "shell/runtime/runtime.h"
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 
 namespace shell::http {
 
@@ -15,6 +17,7 @@ namespace {
 
 constexpr std::size_t kBodyBuffer = 4 * 1024 * 1024;
 constexpr std::size_t kChunk = 256 * 1024;
+constexpr std::string_view kBodyPath = "body/";
 
 bool is_token(std::string_view text) {
   constexpr std::string_view kSpecials = "!#$%&'*+-.^_`|~";
@@ -145,8 +148,20 @@ void HttpPlugin::send(Invoke& invoke) {
   });
 }
 
+// With "stream": true the answer is the app-origin URL that gives the whole body in one response,
+// bytes as they arrive: a body of megabytes then costs no base64 and no round trip per chunk.
 void HttpPlugin::read_body(Invoke& invoke) {
   const auto id = read_id(invoke);
+  if (id && invoke.args.value("stream", Json(false)) == Json(true)) {
+    const auto secret = registry_->open_stream(*id);
+    if (secret)
+      invoke.responder.resolve(
+          {{"url", std::string(kPluginResourcePrefix) + "http/" + std::string(kBodyPath) +
+                       std::to_string(*id) + "/" + *secret}});
+    else
+      invoke.responder.reject("unknown body id");
+    return;
+  }
   auto body = id ? registry_->begin_read(*id) : nullptr;
   if (!body) {
     invoke.responder.reject("unknown body id");
@@ -161,6 +176,25 @@ void HttpPlugin::read_body(Invoke& invoke) {
         else
           responder.resolve({{"data", net::base64_encode(chunk.data)}, {"done", chunk.done}});
       });
+}
+
+std::unique_ptr<ResourceStream> HttpPlugin::open_resource(std::string_view path) {
+  if (!path.starts_with(kBodyPath))
+    return nullptr;
+  path.remove_prefix(kBodyPath.size());
+  std::uint64_t id = 0;
+  const auto [end, error] = std::from_chars(path.data(), path.data() + path.size(), id);
+  if (error != std::errc() || end == path.data() + path.size() || *end != '/')
+    return nullptr;
+  const std::string_view secret(end + 1, path.data() + path.size() - (end + 1));
+  auto body = registry_->take_stream(id, secret);
+  if (!body)
+    return nullptr;
+  return std::make_unique<BodyResource>(std::move(body), registry_, id);
+}
+
+std::size_t HttpPlugin::open_bodies() const {
+  return registry_->body_count();
 }
 
 void HttpPlugin::cancel(Invoke& invoke) {

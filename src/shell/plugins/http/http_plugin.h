@@ -11,7 +11,8 @@ namespace shell::http {
 
 // "plugin:http": service requests sent from native code, limited to the URLs of the call's scope.
 // fetch registers a request, fetch_send performs it and answers the response head, and
-// fetch_read_body streams the body back in base64 chunks.
+// fetch_read_body streams the body back in base64 chunks, or names the app-origin URL that gives
+// it whole to the page that asked (open_resource).
 class HttpPlugin : public Plugin {
 public:
   // `cookie_jar` empty: the file "cookies.txt" in the app's data folder.
@@ -21,6 +22,10 @@ public:
   std::string_view name() const override { return "http"; }
   void initialize(AppHandle app, const Json& settings) override;
   bool handle(Invoke& invoke) override;
+  std::unique_ptr<ResourceStream> open_resource(std::string_view path) override;
+
+  // How many response bodies the plugin holds; tests see through it that bodies are freed.
+  std::size_t open_bodies() const;
 
 private:
   void fetch(Invoke& invoke);

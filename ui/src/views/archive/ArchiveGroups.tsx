@@ -3,7 +3,7 @@ import { useEffect, useLayoutEffect, useRef, useState } from "preact/hooks";
 import type { Broadcast } from "../../api/records";
 import { ArchiveRow } from "./ArchiveRow";
 import { RowHeights } from "./rowHeights";
-import { rowWindow, totalHeight } from "./rowWindow";
+import { rowWindow, type RowOffsets } from "./rowWindow";
 
 export interface Group {
   title: string;
@@ -92,30 +92,66 @@ export function ArchiveGroups({ groups, selectedID }: Props) {
 }
 
 // The window runs over the headings and rows of all groups in list order, a heading counting as a
-// row that is always mounted, so the overscan reaches from one group into the next.
+// row that is always mounted, so the overscan reaches from one group into the next. The offsets of
+// that sequence are read from each group's own row offsets, so no keystroke walks every row.
 function windowedParts(groups: Group[], heights: RowHeights, band: Band, overscanRows: number): GroupPart[] {
-  const sequence = new Float64Array(groups.reduce((count, group) => count + 1 + group.items.length, 0));
-  let filled = 0;
-  groups.forEach((group, position) => {
-    sequence[filled++] = heights.heading(position);
-    sequence.set(heights.rowsOf(group.items), filled);
-    filled += group.items.length;
-  });
+  const sections = listSections(groups, heights);
+  const sequence = sequenceOffsets(sections);
   const overscan = sequence.length <= WHOLE_LIST_ROWS ? sequence.length : overscanRows;
   const shown = rowWindow(sequence, band.top, band.top + band.height, overscan);
-  let firstRow = 1;
-  return groups.map((group) => {
-    const rows = sequence.subarray(firstRow, firstRow + group.items.length);
-    const start = clamp(shown.start - firstRow, rows.length);
-    const end = Math.max(start, clamp(shown.end - firstRow, rows.length));
-    firstRow += rows.length + 1;
+  return sections.map(({ group, firstRow, rows }) => {
+    const count = rows.length - 1;
+    const start = clamp(shown.start - firstRow, count);
+    const end = Math.max(start, clamp(shown.end - firstRow, count));
     return {
       group,
       items: group.items.slice(start, end),
-      before: totalHeight(rows, 0, start),
-      after: totalHeight(rows, end),
+      before: rows[start],
+      after: rows[count] - rows[end],
     };
   });
+}
+
+// One group's place in the sequence: the index of its first row and the top edge of its heading,
+// its heading's height and its rows' offsets.
+interface Section {
+  group: Group;
+  firstRow: number;
+  top: number;
+  heading: number;
+  rows: Float64Array;
+}
+
+function listSections(groups: Group[], heights: RowHeights): Section[] {
+  let firstRow = 0;
+  let top = 0;
+  return groups.map((group, position) => {
+    const section = {
+      group,
+      firstRow: firstRow + 1,
+      top,
+      heading: heights.heading(position),
+      rows: heights.rowOffsets(group.items),
+    };
+    firstRow += 1 + group.items.length;
+    top += section.heading + section.rows[group.items.length];
+    return section;
+  });
+}
+
+function sequenceOffsets(sections: Section[]): RowOffsets {
+  const last = sections[sections.length - 1];
+  const length = last ? last.firstRow + last.group.items.length : 0;
+  return {
+    length,
+    at(index) {
+      if (!last) return 0;
+      let section = sections[0];
+      for (const next of sections) if (next.firstRow - 1 <= index) section = next;
+      if (index < section.firstRow) return section.top;
+      return section.top + section.heading + section.rows[index - section.firstRow];
+    },
+  };
 }
 
 function clamp(value: number, max: number): number {

@@ -1,6 +1,6 @@
 import { useEffect, useMemo, useState } from "preact/hooks";
-import type { Broadcast } from "../../api/records";
-import { matchesQuery, searchQuery, searchText } from "../../format/search";
+import { NarrowingSearch } from "../../format/narrowingSearch";
+import { searchQuery, searchText } from "../../format/search";
 import { ARCHIVE_TTL, archiveStore } from "../../stores/archive";
 import { recordedNewestFirst, scheduledOldestFirst } from "../../stores/archiveOrder";
 import { useStore } from "../shared/useStore";
@@ -27,13 +27,13 @@ export function ArchiveList() {
       [
         { title: "Aufgenommen", items: recordedNewestFirst(items) },
         { title: "Programmiert", items: scheduledOldestFirst(items) },
-      ].map((group) => ({ ...group, texts: group.items.map(searchText) })),
+      ].map(({ title, items }) => ({ title, search: new NarrowingSearch(items, items.map(searchText)) })),
     [items],
   );
   const groups = useMemo(() => {
     const wanted = searchQuery(search);
     return sorted
-      .map(({ title, items, texts }): Group => ({ title, items: wanted ? matching(items, texts, wanted) : items }))
+      .map(({ title, search }): Group => ({ title, items: search.find(wanted) }))
       .filter((group) => group.items.length > 0);
   }, [sorted, search]);
 
@@ -64,13 +64,6 @@ export function ArchiveList() {
       )}
     </div>
   );
-}
-
-// Runs over every record at each keystroke, so it is a plain loop.
-function matching(items: Broadcast[], texts: string[], wanted: string): Broadcast[] {
-  const found: Broadcast[] = [];
-  for (let index = 0; index < items.length; index++) if (matchesQuery(texts[index], wanted)) found.push(items[index]);
-  return found;
 }
 
 function Message(state: ArchiveListState) {

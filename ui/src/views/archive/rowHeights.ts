@@ -11,22 +11,23 @@ export class RowHeights {
   private readonly rows = new Map<number, number>();
   private readonly estimates = { withButtons: FIRST_ROW_ESTIMATE, plain: FIRST_ROW_ESTIMATE };
   private readonly headings: number[] = [];
-  // The heights of whole lists of rows, as long as no height has changed since: a scroll, or a
-  // search going back to a list it showed before, does not look up every row again.
-  private readonly lists = new WeakMap<readonly Broadcast[], { version: number; heights: Float64Array }>();
+  // The row offsets of whole lists (see rowWindow), as long as no height has changed since: a
+  // scroll, or a search going back to a list it showed before, does not look up every row again.
+  private readonly lists = new WeakMap<readonly Broadcast[], { version: number; offsets: Float64Array }>();
   private version = 0;
 
   row(item: Broadcast): number {
     return this.rows.get(item.id) ?? this.estimates[kind(item)];
   }
 
-  rowsOf(items: readonly Broadcast[]): Float64Array {
+  // The top edge of each row and, last, the list's height: summed once per list and version.
+  rowOffsets(items: readonly Broadcast[]): Float64Array {
     const known = this.lists.get(items);
-    if (known?.version === this.version) return known.heights;
-    const heights = new Float64Array(items.length);
-    items.forEach((item, index) => (heights[index] = this.row(item)));
-    this.lists.set(items, { version: this.version, heights });
-    return heights;
+    if (known?.version === this.version) return known.offsets;
+    const offsets = new Float64Array(items.length + 1);
+    for (let index = 0; index < items.length; index++) offsets[index + 1] = offsets[index] + this.row(items[index]);
+    this.lists.set(items, { version: this.version, offsets });
+    return offsets;
   }
 
   heading(position: number): number {
