@@ -9,6 +9,7 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { createInterface } from "node:readline";
 import { setTimeout as sleep } from "node:timers/promises";
+import { TlsFront } from "./tls-front.mjs";
 import { startDriver, Session } from "./webdriver.mjs";
 
 const ELEMENT_KEY = "element-6066-11e4-a52e-4f735466cecf";
@@ -36,6 +37,9 @@ const SERVICE_HEADERS = {
 };
 
 // The service simulator, with its control endpoints under /_sim/; `options` go to its command line.
+// For a program built for an https origin on localhost, the simulator listens on a free port
+// behind a TLS front on the origin's port, and hands out addresses of the front; everything here
+// then goes through the front too (node trusts the test root through NODE_EXTRA_CA_CERTS).
 export class ServiceSimulator {
   static async start({
     origin = process.env.MOVRA_SERVICE_ORIGIN,
@@ -44,11 +48,26 @@ export class ServiceSimulator {
   } = {}) {
     assert.ok(binary, "MOVRA_SERVICE_SIM names the service simulator");
     assert.ok(origin, "MOVRA_SERVICE_ORIGIN names the origin the program was built for");
-    const port = new URL(origin).port;
-    // The port is fixed by the build, so another test run may hold it for a while.
-    const deadline = Date.now() + 120000;
+    const url = new URL(origin);
+    if (url.protocol === "https:") {
+      const child = await ServiceSimulator.spawn(binary, ["--port", "0", "--public-origin", origin, ...options], 0);
+      try {
+        const front = await TlsFront.start({ port: url.port, upstream: child.origin });
+        return new ServiceSimulator(child.process, origin, front);
+      } catch (error) {
+        child.process.kill("SIGTERM");
+        throw error;
+      }
+    }
+    const child = await ServiceSimulator.spawn(binary, ["--port", url.port, ...options], 120000);
+    return new ServiceSimulator(child.process, child.origin);
+  }
+
+  // The simulator as soon as it listens; the port may be held by another test run for a while.
+  static async spawn(binary, args, patienceMs) {
+    const deadline = Date.now() + patienceMs;
     for (;;) {
-      const child = spawn(binary, ["--port", port, "--api-key", API_KEY, ...options], {
+      const child = spawn(binary, ["--api-key", API_KEY, ...args], {
         stdio: ["ignore", "pipe", "inherit"],
       });
       const line = await Promise.race([
@@ -57,16 +76,17 @@ export class ServiceSimulator {
       ]);
       if (line !== null) {
         assert.match(line, /^listening on http:\/\/127\.0\.0\.1:\d+$/);
-        return new ServiceSimulator(child, line.slice("listening on ".length));
+        return { process: child, origin: line.slice("listening on ".length) };
       }
-      if (Date.now() > deadline) throw new Error(`the simulator could not listen on port ${port}`);
+      if (Date.now() > deadline) throw new Error(`the simulator could not listen (${args.join(" ")})`);
       await sleep(500);
     }
   }
 
-  constructor(child, origin) {
+  constructor(child, origin, front = null) {
     this.child = child;
     this.origin = origin;
+    this.front = front;
   }
 
   async control(method, path, body) {
@@ -134,6 +154,7 @@ export class ServiceSimulator {
   }
 
   async stop() {
+    await this.front?.stop();
     if (this.child.exitCode !== null) return;
     const exited = once(this.child, "exit");
     this.child.kill("SIGTERM");

@@ -25,9 +25,15 @@ using OddForms = std::vector<std::vector<std::pair<std::string, json>>>;
 // The simulator on a free port, and a client that sends what the program's page sends.
 class SimulatorTest : public ::testing::Test {
 protected:
-  explicit SimulatorTest(RecordSpelling spelling = RecordSpelling::usual)
-      : catalog_(make_catalog(*parse_day("2025-07-10"))), simulator_(catalog_, kKey, spelling) {
-    simulator_.start(0);
+  explicit SimulatorTest(RecordSpelling spelling = RecordSpelling::usual,
+                         std::string public_origin = {})
+      : catalog_(make_catalog(*parse_day("2025-07-10"))), simulator_(catalog_, kKey, spelling),
+        public_origin_(std::move(public_origin)) {
+    simulator_.start(0, public_origin_);
+  }
+
+  std::string handed_out_origin() const {
+    return public_origin_.empty() ? simulator_.origin() : public_origin_;
   }
 
   httplib::Client client() const {
@@ -66,11 +72,11 @@ protected:
   }
 
   json usual_json(const Broadcast& broadcast) const {
-    return json::parse(broadcast_json(broadcast, catalog_, simulator_.origin()).dump());
+    return json::parse(broadcast_json(broadcast, catalog_, handed_out_origin()).dump());
   }
 
   json usual_json(const Channel& channel) const {
-    return json::parse(channel_json(channel, simulator_.origin()).dump());
+    return json::parse(channel_json(channel, handed_out_origin()).dump());
   }
 
   // The records of `answer` in order, each as usually written but with its odd forms in place.
@@ -100,12 +106,19 @@ protected:
 
   const Catalog catalog_;
   Simulator simulator_;
+  const std::string public_origin_;
   std::string token_;
 };
 
 class OddRecordsTest : public SimulatorTest {
 protected:
   OddRecordsTest() : SimulatorTest(RecordSpelling::odd) {}
+};
+
+// Behind a front that passes requests on, as a TLS server on loopback does.
+class FrontedSimulatorTest : public SimulatorTest {
+protected:
+  FrontedSimulatorTest() : SimulatorTest(RecordSpelling::usual, "https://localhost:8443") {}
 };
 
 TEST_F(SimulatorTest, APortInUseIsRefusedRatherThanShared) {
@@ -229,6 +242,22 @@ TEST_F(SimulatorTest, WritesEveryRecordAsTheServiceUsuallyDoes) {
   expect_records(get_json("/app_api/v1/archived_broadcasts.json")["archived_broadcasts"],
                  catalog_.broadcasts);
   expect_records(get_json("/app_api/v1/channels.json")["channels"], catalog_.channels);
+}
+
+TEST_F(FrontedSimulatorTest, AddressesNameTheFrontWhileItAnswersOnItsOwnOrigin) {
+  EXPECT_TRUE(simulator_.origin().starts_with("http://127.0.0.1:")) << simulator_.origin();
+  token_ = json::parse(sign_in("movra-demo")->body)["token"];
+  const json archive = get_json("/app_api/v1/archived_broadcasts.json")["archived_broadcasts"];
+  expect_records(archive, catalog_.broadcasts);
+  expect_records(get_json("/app_api/v1/channels.json")["channels"], catalog_.channels);
+  const std::string file = archive[0]["files"][0]["file"];
+  EXPECT_TRUE(file.starts_with("https://localhost:8443/")) << file;
+  // The front passes the path on unchanged: the simulator serves it.
+  const auto bytes =
+      client().Get(file.substr(std::string("https://localhost:8443").size()) + "?fdl=true");
+  ASSERT_TRUE(bytes);
+  EXPECT_EQ(bytes->status, 200);
+  EXPECT_FALSE(bytes->body.empty());
 }
 
 // The catalog lists its recordings first, so its first entries take the odd forms.

@@ -26,7 +26,7 @@ sigset_t stop_signals() {
 int serve(const Options& options, const sigset_t& signals) {
   Simulator simulator(make_catalog(options.today.value_or(berlin_today())), options.api_key,
                       options.spelling);
-  simulator.start(options.port);
+  simulator.start(options.port, options.public_origin);
   std::cout << "listening on " << simulator.origin() << "\n"
             << "demo account: " << kDemoEmail << " / " << kDemoPassword << std::endl;
   int signal = 0;

@@ -26,6 +26,18 @@ std::chrono::sys_days day(std::string_view text) {
   return *parsed;
 }
 
+// Only the shape that the addresses are built from: a scheme, a host and no path.
+std::string origin(std::string_view text) {
+  const std::size_t host = text.starts_with("http://")    ? 7
+                           : text.starts_with("https://") ? 8
+                                                          : text.size();
+  if (host >= text.size() || text.find('/', host) != std::string_view::npos)
+    throw std::invalid_argument("--public-origin needs an origin such as https://localhost:8443, "
+                                "not \"" +
+                                std::string(text) + "\"");
+  return std::string(text);
+}
+
 } // namespace
 
 Options parse_options(std::span<const std::string_view> arguments) {
@@ -45,6 +57,8 @@ Options parse_options(std::span<const std::string_view> arguments) {
     const std::string_view value = arguments[++i];
     if (name == "--port")
       options.port = port_number(value);
+    else if (name == "--public-origin")
+      options.public_origin = origin(value);
     else if (name == "--api-key")
       options.api_key = value;
     else if (name == "--today")
@@ -56,9 +70,12 @@ Options parse_options(std::span<const std::string_view> arguments) {
 }
 
 std::string usage() {
-  return "usage: movra-service-sim [--port N] [--api-key KEY] [--today YYYY-MM-DD] "
-         "[--odd-records]\n"
+  return "usage: movra-service-sim [--port N] [--public-origin URL] [--api-key KEY] "
+         "[--today YYYY-MM-DD] [--odd-records]\n"
          "  --port N         listen on 127.0.0.1:N; 0 (the default) picks a free port\n"
+         "  --public-origin URL\n"
+         "                   name this origin in the addresses of recordings and pictures, for a\n"
+         "                   front such as a TLS server that passes the requests on\n"
          "  --api-key KEY    the X-Api-Key that requests must carry "
          "(default MovraDownloaderClientKey)\n"
          "  --today DATE     lay the data set out around this day (default: today)\n"

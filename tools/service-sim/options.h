@@ -11,7 +11,8 @@
 namespace movra::sim {
 
 struct Options {
-  int port = 0; // 0: any free port
+  int port = 0;              // 0: any free port
+  std::string public_origin; // in the addresses it hands out; empty: its own
   std::string api_key = "MovraDownloaderClientKey";
   std::optional<std::chrono::sys_days> today; // the day the data set is laid out around
   RecordSpelling spelling = RecordSpelling::usual;

@@ -24,7 +24,7 @@ struct ServiceState {
   const Catalog catalog;
   const std::string api_key;
   const RecordSpelling spelling;
-  std::string origin; // set once the port is bound, before the first request
+  std::string origin; // of the addresses handed out; set before the first request
   Sessions sessions;
   Archive archive;
   FaultSwitches faults;

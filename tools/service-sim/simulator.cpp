@@ -71,12 +71,13 @@ Simulator::~Simulator() {
     thread_.join();
 }
 
-int Simulator::start(int port) {
+int Simulator::start(int port, const std::string& public_origin) {
   const int bound =
       port == 0 ? server_.bind_to_any_port(kHost) : (server_.bind_to_port(kHost, port) ? port : -1);
   if (bound <= 0)
     throw std::runtime_error("cannot listen on " + std::string(kHost) + ":" + std::to_string(port));
-  state_.origin = "http://" + std::string(kHost) + ":" + std::to_string(bound);
+  origin_ = "http://" + std::string(kHost) + ":" + std::to_string(bound);
+  state_.origin = public_origin.empty() ? origin_ : public_origin;
   thread_ = std::thread([this] { server_.listen_after_bind(); });
   // stop() does nothing until the loop runs, so an early destruction would otherwise hang.
   for (int i = 0; i < 5000 && !server_.is_running(); ++i)
