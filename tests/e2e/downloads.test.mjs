@@ -151,10 +151,14 @@ async function pause(program, download) {
 // Resumes through the row's button and waits for the transfer to ask the service again. A resume
 // that comes while the paused transfer is still stopping may be dropped; the item then shows
 // paused again and the user resumes once more.
+// Another download's completion runs the scheduler, which may start the paused item by itself at
+// any moment. The play button then becomes the pause button in the same element, so a click on an
+// element looked up just before would pause the item again. The button is therefore found and
+// clicked in one step of the page, and a start that the scheduler made counts like the user's.
 async function resume(program, download) {
   const before = (await fileRequests(harness.service, download)).length;
   for (let attempt = 1; attempt <= 3; attempt++) {
-    await program.click(`${download.item} button.play`);
+    await program.execute("document.querySelector(arguments[0])?.click();", [`${download.item} button.play`]);
     const started = await until(async () => {
       if ((await fileRequests(harness.service, download)).length > before) return "yes";
       return (await program.present(`${download.item} button.play`)) ? "no" : undefined;

@@ -31,6 +31,10 @@ export async function startItem(item: DownloadItem): Promise<void> {
     releaseFolder(listed.path);
   }
   if (!hasFreeSlot()) return;
+  // The old transfer's paused event can overtake the answer to its pause, so the item may be
+  // started again while that answer is still due; this start is the newer wish and the answer
+  // must not set the item back to paused.
+  pausesInFlight.delete(listed.id);
   // Running before the command goes out, so that the next slot check already counts it.
   downloads().update(listed.id, { status: "running" });
   await sendStart(listed);
@@ -69,11 +73,11 @@ export async function pauseItem(item: DownloadItem): Promise<void> {
   try {
     await pauseDownload(item.id);
   } catch {
-    return;
-  } finally {
     pausesInFlight.delete(item.id);
+    return;
   }
-  if (downloads().findDownload(item.id)) {
+  const restartedMeanwhile = !pausesInFlight.delete(item.id);
+  if (!restartedMeanwhile && downloads().findDownload(item.id)) {
     downloads().update(item.id, { status: "paused", speed: 0, timeLeft: 0 });
   }
 }

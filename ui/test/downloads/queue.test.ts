@@ -625,6 +625,36 @@ describe("pause and resume", () => {
     });
   });
 
+  // The old transfer's paused event can overtake the pause's answer; the user then sees the item
+  // paused and may resume it before that answer comes, and the resume starts a new transfer.
+  const byUser = (harness: Harness) => harness.queue.startItem(item(1, "paused"));
+  const byScheduler = (harness: Harness) =>
+    harness.events.emit("download:complete", { id: 2, path: "/d/2.mp4" });
+  it.each([
+    ["the user", byUser],
+    ["the scheduler", byScheduler],
+  ])("a restart by %s before the pause is answered keeps the item running", async (_by, restart) => {
+    const answer = deferred<null>();
+    page.bridge.handle("pause_download", () => answer.promise);
+    await startWith([item(1, "running"), item(2, "running")], 2);
+
+    const pausing = page.queue.pauseItem(item(1, "running"));
+    page.events.emit("download:paused", { id: 1, loaded: 40 });
+    await settle();
+    await restart(page);
+    await settle();
+    answer.resolve(null);
+    await pausing;
+    await settle();
+
+    expect(page.sent()).toEqual(["pause_download 1", "start_download 1"]);
+    expect(page.list()[0]).toBe("1 running");
+
+    // The new transfer is paused like any other.
+    await page.queue.pauseItem(item(1, "running"));
+    expect(page.list()[0]).toBe("1 paused");
+  });
+
   it("a refused pause leaves the item running", async () => {
     page.bridge.handle("pause_download", () => Promise.reject("invalid args"));
     await startWith([item(1, "running")]);
