@@ -8,7 +8,7 @@ import { createHash } from "node:crypto";
 import { existsSync, mkdtempSync, readFileSync, readdirSync, rmSync, statSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
-import { assertQueuedAsPlanned, automaticDownloads, automaticState, qualityRank } from "./automatic-downloads.mjs";
+import { automaticDownloads, qualityRank, queuedAutomatically } from "./automatic-downloads.mjs";
 import { Harness, answerDialog, entryText, signIn, until } from "./harness.mjs";
 
 const RECORDED = ".archive-list > ul > li:first-child > ul > li";
@@ -392,15 +392,7 @@ test("automatic downloads queue every ready recording in the preferred quality a
   assert.equal((await storedState(program, "downloads"))?.items.length ?? 0, 0, "nothing is queued while it is off");
   await program.click(".settings fieldset:nth-of-type(3) label.checkbox input");
 
-  let seen;
-  const state = await until(async () => {
-    seen = await automaticState((script) => program.execute(script));
-    return seen.ids?.length === planned.length && seen;
-  }, "the automatic downloads", 30000).catch((error) => {
-    const expected = planned.map(({ entry, file }) => `${entry.id} ${file.quality}`);
-    assert.fail(`${error.message}: planned ${JSON.stringify(expected)}, seen ${JSON.stringify(seen)}`);
-  });
-  assertQueuedAsPlanned(assert, state, planned);
+  const state = await queuedAutomatically(assert, program, planned);
   const [first, second] = state.items;
   await until(
     async () => (await harness.service.requests()).some((request) => request.path === new URL(first.url).pathname),

@@ -8,7 +8,7 @@ import { createHash } from "node:crypto";
 import { existsSync, readFileSync, readdirSync, statSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { after, before, test } from "node:test";
-import { assertQueuedAsPlanned, automaticDownloads, automaticState, qualityRank } from "../../e2e/automatic-downloads.mjs";
+import { automaticDownloads, qualityRank, queuedAutomatically } from "../../e2e/automatic-downloads.mjs";
 import { answerDialog, signIn, until } from "../../e2e/harness.mjs";
 import { WindowsHarness } from "./windows-harness.mjs";
 
@@ -233,15 +233,7 @@ test("automatic downloads queue every ready recording in the preferred quality a
   await until(async () => (await stored(program, "preferences"))?.preferredQuality === "nq", "the stored quality");
   await program.click(".settings fieldset:nth-of-type(3) label.checkbox input");
 
-  let seen;
-  const state = await until(async () => {
-    seen = await automaticState((script) => program.execute(script));
-    return seen.ids?.length === planned.length && seen;
-  }, "the automatic downloads", 30000).catch((error) => {
-    const expected = planned.map(({ entry, file }) => `${entry.id} ${file.quality}`);
-    assert.fail(`${error.message}: planned ${JSON.stringify(expected)}, seen ${JSON.stringify(seen)}`);
-  });
-  assertQueuedAsPlanned(assert, state, planned);
+  const state = await queuedAutomatically(assert, program, planned);
   const [first, second] = state.items;
   await until(
     async () => (await harness.service.requests()).some((request) => request.path === new URL(first.url).pathname),
