@@ -90,9 +90,13 @@ async function stored(program, id) {
   return state?.state.items.find((item) => item.id === id);
 }
 
-async function clickQuality(program, download) {
+async function clickAd(program, download) {
   const buttons = await program.texts(`${download.item} .archive-item-buttons li`);
   await program.click(`${download.item} .archive-item-buttons li:nth-child(${buttons.indexOf("AD") + 1})`);
+}
+
+async function clickQuality(program, download) {
+  await clickAd(program, download);
   await program.waitFor(`${download.item} .archive-item-download`);
 }
 
@@ -253,7 +257,8 @@ test("a part file that cannot be written holds only its own download", async () 
   execFileSync("chattr", ["+i", held.part]);
   try {
     await clickQuality(program, held);
-    await clickQuality(program, next);
+    // At full speed the next download may be done before its row could be seen running.
+    await clickAd(program, next);
 
     const failed = `Pausiert • Download fehlgeschlagen • ${formatBytes(kept.length)} / unbekannt`;
     await waitForInfo(program, held, failed);

@@ -68,7 +68,15 @@ export class Chromium {
     await exited;
   }
 
+  // Ends the browser as the runtime ends its own when the last web view has gone: through its
+  // own shutdown, which writes the page's storage to the profile. A signal to the group would end
+  // the storage process at once and lose what it had not written yet.
   async stop() {
+    if (this.running()) {
+      const exited = once(this.child, "exit");
+      this.connection.send("Browser.close").catch(() => undefined);
+      await Promise.race([exited, sleep(10000)]);
+    }
     await Promise.race([this.connection.close(), sleep(2000)]);
     if (this.running()) {
       const exited = once(this.child, "exit");

@@ -139,8 +139,9 @@ test("a part file held by another program holds only its own download", async ()
     for (const download of [held, next]) {
       const buttons = await program.texts(`${download.item} .archive-item-buttons li`);
       await program.click(`${download.item} .archive-item-buttons li:nth-child(${buttons.indexOf("AD") + 1})`);
-      await program.waitFor(`${download.item} .archive-item-download`);
     }
+    // The next download may be done at once, so only the held one's row is sure to be seen.
+    await program.waitFor(`${held.item} .archive-item-download`);
     const failed = "Pausiert • Download fehlgeschlagen • 4 Bytes / unbekannt";
     await until(async () => (await info(program, held)) === failed, `"${failed}"`, 30000).catch(async (error) =>
       assert.fail(`${error.message}; the row shows "${await info(program, held)}"`),
